@@ -35,10 +35,9 @@ struct ScriptEntry {
 // The ten message ids the program raises, registered before any document
 // text is read, in this order.
 inline constexpr std::string_view kProgramMessageIds[] = {
-    "error-no-srcfilter",     "error-no-vidfilter",  "error-remove-disk",
-    "error-invalid-stream",   "error-no-internet",   "error-no-selectfile",
-    "error-copy-file",        "question-dedicate-disk", "question-want-quit",
-    "question-want-settime",
+    "error-no-srcfilter", "error-no-vidfilter",    "error-remove-disk", "error-invalid-stream",
+    "error-no-internet",  "error-no-selectfile",   "error-copy-file",   "question-dedicate-disk",
+    "question-want-quit", "question-want-settime",
 };
 
 // The script targets the program asks for.

@@ -6,9 +6,15 @@
 namespace vantor {
 namespace {
 
-bool IsSeparator(char c) { return c == '|' || c == '\r' || c == '\n' || c == ',' || c == ' '; }
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSeparator(char c) {
+  return c == '|' || c == '\r' || c == '\n' || c == ',' || c == ' ';
+}
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Signed 32-bit operations that wrap instead of overflowing.
 int32_t Mul(int32_t a, int32_t b) {
@@ -21,7 +27,9 @@ int32_t Sub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 // Division by a positive constant; never INT_MIN / -1.
-int32_t Div(int32_t a, int32_t b) { return a / b; }
+int32_t Div(int32_t a, int32_t b) {
+  return a / b;
+}
 
 }  // namespace
 
@@ -29,45 +37,58 @@ std::vector<std::string_view> SplitTokens(std::string_view text) {
   std::vector<std::string_view> tokens;
   size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && IsSeparator(text[i])) ++i;
+    while (i < text.size() && IsSeparator(text[i]))
+      ++i;
     const size_t start = i;
-    while (i < text.size() && !IsSeparator(text[i])) ++i;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
+    while (i < text.size() && !IsSeparator(text[i]))
+      ++i;
+    if (i > start)
+      tokens.push_back(text.substr(start, i - start));
   }
   return tokens;
 }
 
 bool ScanInt(std::string_view text, int32_t& value) {
   size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsSpace(text[i]))
+    ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || !IsDigit(text[i])) return false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i]))
+    return false;
   uint32_t v = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) v = v * 10u + static_cast<uint32_t>(text[i] - '0');
+  for (; i < text.size() && IsDigit(text[i]); ++i)
+    v = v * 10u + static_cast<uint32_t>(text[i] - '0');
   value = static_cast<int32_t>(negative ? 0u - v : v);
   return true;
 }
 
 int32_t ConvertInt(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
+  while (i < text.size() && IsSpace(text[i]))
+    ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
   int64_t v = 0;
   for (; i < text.size() && IsDigit(text[i]); ++i) {
     v = v * 10 + (text[i] - '0');
-    if (v > int64_t{INT32_MAX} + 1) v = int64_t{INT32_MAX} + 1;  // saturate, keep going
+    if (v > int64_t{INT32_MAX} + 1)
+      v = int64_t{INT32_MAX} + 1;  // saturate, keep going
   }
-  if (negative) return static_cast<int32_t>(-v);
+  if (negative)
+    return static_cast<int32_t>(-v);
   return v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
 }
 
 SkinColor ParseColor(std::string_view text) {
   const auto tokens = SplitTokens(text);
   auto byte = [&](size_t i) { return static_cast<uint8_t>(ConvertInt(tokens[i]) & 0xFF); };
-  if (tokens.size() == 4) return MakeColor(byte(0), byte(1), byte(2), byte(3));
-  if (tokens.size() == 3) return MakeColor(0xFF, byte(0), byte(1), byte(2));
+  if (tokens.size() == 4)
+    return MakeColor(byte(0), byte(1), byte(2), byte(3));
+  if (tokens.size() == 3)
+    return MakeColor(0xFF, byte(0), byte(1), byte(2));
   return kOpaqueWhite;
 }
 
@@ -86,7 +107,8 @@ void ParseTextFormat(std::string_view text, uint32_t& flags) {
   };
   for (std::string_view token : SplitTokens(text)) {
     for (const Keyword& k : kKeywords) {
-      if (token == k.word) flags |= k.value;
+      if (token == k.word)
+        flags |= k.value;
     }
   }
 }
@@ -94,36 +116,53 @@ void ParseTextFormat(std::string_view text, uint32_t& flags) {
 void ParseGeoBase(std::string_view text, uint32_t& flags) {
   uint32_t value = flags;
   for (std::string_view token : SplitTokens(text)) {
-    if (token == "left") value |= anchor::kLeft;
-    else if (token == "center") value |= anchor::kCenter;
-    else if (token == "right") value |= anchor::kRight;
-    else if (token == "top") value |= anchor::kTop;
-    else if (token == "middle") value |= anchor::kMiddle;
-    else if (token == "bottom") value |= anchor::kBottom;
-    else if (token == "percent") value = anchor::kPercent;
-    else if (token == "wratio") value = anchor::kWidthRatio;
-    else if (token == "hratio") value = anchor::kHeightRatio;
+    if (token == "left")
+      value |= anchor::kLeft;
+    else if (token == "center")
+      value |= anchor::kCenter;
+    else if (token == "right")
+      value |= anchor::kRight;
+    else if (token == "top")
+      value |= anchor::kTop;
+    else if (token == "middle")
+      value |= anchor::kMiddle;
+    else if (token == "bottom")
+      value |= anchor::kBottom;
+    else if (token == "percent")
+      value = anchor::kPercent;
+    else if (token == "wratio")
+      value = anchor::kWidthRatio;
+    else if (token == "hratio")
+      value = anchor::kHeightRatio;
   }
   if (value == anchor::kPercent || value == anchor::kWidthRatio || value == anchor::kHeightRatio) {
     flags = value;
     return;
   }
-  if (std::popcount(value & 0xFu) != 1) value = (value & 0xF0u) | anchor::kLeft;
-  if (std::popcount(value & 0xF0u) != 1) value = (value & 0xFu) | anchor::kTop;
+  if (std::popcount(value & 0xFu) != 1)
+    value = (value & 0xF0u) | anchor::kLeft;
+  if (std::popcount(value & 0xF0u) != 1)
+    value = (value & 0xFu) | anchor::kTop;
   flags = value;
 }
 
 int32_t ParseDrawMode(std::string_view text, int32_t current) {
-  if (text == "stretch") return kDrawStretch;
-  if (text == "pattern") return kDrawPattern;
-  if (text == "buttonface") return kDrawButtonFace;
-  if (!text.empty() && (text[0] == 'b' || text[0] == 'p' || text[0] == 's')) return current;
+  if (text == "stretch")
+    return kDrawStretch;
+  if (text == "pattern")
+    return kDrawPattern;
+  if (text == "buttonface")
+    return kDrawButtonFace;
+  if (!text.empty() && (text[0] == 'b' || text[0] == 'p' || text[0] == 's'))
+    return current;
   return kDrawNothing;
 }
 
 int32_t ParseButtonKind(std::string_view text) {
-  if (text == "push") return 0;
-  if (text == "check") return 1;
+  if (text == "push")
+    return 0;
+  if (text == "check")
+    return 1;
   return 3;
 }
 
@@ -131,7 +170,8 @@ int32_t ParseButtonState(std::string_view text) {
   static constexpr std::string_view kStates[] = {"normal", "checked", "pushed", "disabled",
                                                  "hover",  "pushed2", "hover2"};
   for (int32_t i = 0; i < 7; ++i) {
-    if (text == kStates[i]) return i;
+    if (text == kStates[i])
+      return i;
   }
   return kButtonStateInvalid;
 }
@@ -139,33 +179,47 @@ int32_t ParseButtonState(std::string_view text) {
 int32_t ParseSliderPart(std::string_view text) {
   static constexpr std::string_view kParts[] = {"tics", "btrack", "track", "thumb", "athumb"};
   for (int32_t i = 0; i < 5; ++i) {
-    if (text == kParts[i]) return i;
+    if (text == kParts[i])
+      return i;
   }
   return kSliderPartInvalid;
 }
 
 int32_t ParseMeterPart(std::string_view text, int32_t current) {
-  if (text == "needle") return 0;
-  if (text == "meter") return 1;
-  if (!text.empty() && (text[0] == 'm' || text[0] == 'n')) return current;
+  if (text == "needle")
+    return 0;
+  if (text == "meter")
+    return 1;
+  if (!text.empty() && (text[0] == 'm' || text[0] == 'n'))
+    return current;
   return 0;
 }
 
 int32_t ParseGaugeAction(std::string_view text, int32_t current) {
-  if (text == "text") return 0;
-  if (text == "needle") return 1;
-  if (text == "both") return 2;
-  if (!text.empty() && (text[0] == 'b' || text[0] == 'n' || text[0] == 't')) return current;
+  if (text == "text")
+    return 0;
+  if (text == "needle")
+    return 1;
+  if (text == "both")
+    return 2;
+  if (!text.empty() && (text[0] == 'b' || text[0] == 'n' || text[0] == 't'))
+    return current;
   return 0;
 }
 
-bool ParseSliderVertical(std::string_view text) { return text == "vertical"; }
+bool ParseSliderVertical(std::string_view text) {
+  return text == "vertical";
+}
 
 int32_t ParseRecordingCategory(std::string_view text) {
-  if (text == "normal") return 0;
-  if (text == "event") return 1;
-  if (text == "manual") return 2;
-  if (text == "motion") return 3;
+  if (text == "normal")
+    return 0;
+  if (text == "event")
+    return 1;
+  if (text == "manual")
+    return 2;
+  if (text == "motion")
+    return 3;
   return 4;
 }
 
@@ -190,12 +244,18 @@ void ResolvePlacement(int32_t W, int32_t H, SkinRect& r, uint32_t flags) {
     r.w = w;
     r.h = h;
   } else {
-    if (flags & anchor::kCenter) r.x = Add(r.x, Div(W, 2));
-    if (flags & anchor::kRight) r.x = Sub(W, r.x);
-    if (flags & anchor::kMiddle) r.y = Add(r.y, Div(H, 2));
-    if (flags & anchor::kBottom) r.y = Sub(H, r.y);
-    if (r.w == kFullExtent) r.w = W;
-    if (r.h == kFullExtent) r.h = H;
+    if (flags & anchor::kCenter)
+      r.x = Add(r.x, Div(W, 2));
+    if (flags & anchor::kRight)
+      r.x = Sub(W, r.x);
+    if (flags & anchor::kMiddle)
+      r.y = Add(r.y, Div(H, 2));
+    if (flags & anchor::kBottom)
+      r.y = Sub(H, r.y);
+    if (r.w == kFullExtent)
+      r.w = W;
+    if (r.h == kFullExtent)
+      r.h = H;
   }
 }
 

@@ -26,10 +26,18 @@ struct SkinRect {
 using SkinColor = uint32_t;
 inline constexpr SkinColor kOpaqueWhite = 0xFFFFFFFFu;
 
-inline constexpr uint8_t ColorA(SkinColor c) { return static_cast<uint8_t>(c >> 24); }
-inline constexpr uint8_t ColorR(SkinColor c) { return static_cast<uint8_t>(c >> 16); }
-inline constexpr uint8_t ColorG(SkinColor c) { return static_cast<uint8_t>(c >> 8); }
-inline constexpr uint8_t ColorB(SkinColor c) { return static_cast<uint8_t>(c); }
+inline constexpr uint8_t ColorA(SkinColor c) {
+  return static_cast<uint8_t>(c >> 24);
+}
+inline constexpr uint8_t ColorR(SkinColor c) {
+  return static_cast<uint8_t>(c >> 16);
+}
+inline constexpr uint8_t ColorG(SkinColor c) {
+  return static_cast<uint8_t>(c >> 8);
+}
+inline constexpr uint8_t ColorB(SkinColor c) {
+  return static_cast<uint8_t>(c);
+}
 inline constexpr SkinColor MakeColor(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return (SkinColor{a} << 24) | (SkinColor{r} << 16) | (SkinColor{g} << 8) | SkinColor{b};
 }

@@ -21,16 +21,20 @@ inline const TiXmlElement* Next(const TiXmlElement* e, const char* name) {
 // The element's own text (the text of its first child), or nullopt when the
 // element has none.
 inline std::optional<std::string> Text(const TiXmlElement* e) {
-  if (!e) return std::nullopt;
+  if (!e)
+    return std::nullopt;
   const char* t = e->GetText();
-  if (!t) return std::nullopt;
+  if (!t)
+    return std::nullopt;
   return std::string(t);
 }
 // An attribute's value, or nullopt when absent.
 inline std::optional<std::string> Attr(const TiXmlElement* e, const char* name) {
-  if (!e) return std::nullopt;
+  if (!e)
+    return std::nullopt;
   const char* v = e->Attribute(name);
-  if (!v) return std::nullopt;
+  if (!v)
+    return std::nullopt;
   return std::string(v);
 }
 

@@ -14,7 +14,8 @@ TEST(SkinId, HashIsDjb2OverUtf16CodeUnits) {
   EXPECT_EQ(SkinId::FromUtf8("a").hash(), 177670u);
   // Wraps modulo 2^32 and hashes code units, not bytes: U+00E9 is one unit.
   uint32_t h = 5381;
-  for (char16_t c : std::u16string(u"main.button.play\u00e9")) h = h * 33u + c;
+  for (char16_t c : std::u16string(u"main.button.play\u00e9"))
+    h = h * 33u + c;
   EXPECT_EQ(SkinId::FromUtf8("main.button.play\xc3\xa9").hash(), h);
 }
 
@@ -29,11 +30,13 @@ TEST(AttributeGrammar, ParseColor) {
     const char* text;
     SkinColor expected;
   } cases[] = {
-      {"255,0,0", 0xFFFF0000u},     {"128,255,0,0", 0x80FF0000u}, {"1,2", 0xFFFFFFFFu},
-      {"1,2,3,4,5", 0xFFFFFFFFu},   {"", 0xFFFFFFFFu},            {"256 | 1,,2", 0xFF000102u},
-      {"x,y,z", 0xFF000000u},       {"12abc,0,0", 0xFF0C0000u},
+      {"255,0,0", 0xFFFF0000u}, {"128,255,0,0", 0x80FF0000u},
+      {"1,2", 0xFFFFFFFFu},     {"1,2,3,4,5", 0xFFFFFFFFu},
+      {"", 0xFFFFFFFFu},        {"256 | 1,,2", 0xFF000102u},
+      {"x,y,z", 0xFF000000u},   {"12abc,0,0", 0xFF0C0000u},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseColor(c.text), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseColor(c.text), c.expected) << c.text;
   EXPECT_EQ(ToWindowsColor(0x80112233u), 0x00332211u);
 }
 
@@ -42,10 +45,18 @@ TEST(AttributeGrammar, GeoBaseAlwaysEndsWithOneAnchorPerAxis) {
     const char* text;
     uint32_t expected;
   } cases[] = {
-      {"center", 0x12},          {"left,right", 0x11},        {"", 0x11},
-      {"nonsense", 0x11},        {"right,bottom", 0x44},      {"percent", 0x8000},
-      {"wratio", 0x10000},       {"hratio", 0x20000},         {"percent,left", 0x11},
-      {"percent,left,top", 0x8011}, {"left,percent", 0x8000}, {"middle|right", 0x24},
+      {"center", 0x12},
+      {"left,right", 0x11},
+      {"", 0x11},
+      {"nonsense", 0x11},
+      {"right,bottom", 0x44},
+      {"percent", 0x8000},
+      {"wratio", 0x10000},
+      {"hratio", 0x20000},
+      {"percent,left", 0x11},
+      {"percent,left,top", 0x8011},
+      {"left,percent", 0x8000},
+      {"middle|right", 0x24},
   };
   for (const Case& c : cases) {
     uint32_t flags = 0;
