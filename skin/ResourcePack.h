@@ -19,6 +19,10 @@
 namespace vantor {
 
 inline constexpr char kPackFileName[] = "KTUDE.PACK";
+inline constexpr char kPackMagic[] = "KTUDE";  // the first 5 bytes, no NUL
+inline constexpr size_t kPackHeaderSize = 24;
+inline constexpr size_t kPackEntryHeaderSize = 264;
+inline constexpr size_t kPackNameFieldSize = 260;
 
 class ResourcePack {
  public:
@@ -52,13 +56,33 @@ class ResourcePack {
   };
   const std::vector<TextEntry>& TextEntries() const { return texts_; }
 
- private:
+  // An image entry as stored: the raw 8-bit name, its id, the bytes.
   struct StoredImage {
+    std::string name;
     SkinId id;
     std::vector<uint8_t> data;
   };
+  const std::vector<StoredImage>& ImageEntries() const { return images_; }
+
+  // Every entry header of the file, zero-length entries included.
+  struct EntryHeader {
+    std::string name;
+    int32_t length = 0;
+  };
+  const std::vector<EntryHeader>& TextHeaders() const { return textHeaders_; }
+  const std::vector<EntryHeader>& ImageHeaders() const { return imageHeaders_; }
+
+  // Why the last load failed, for tools; empty after a successful load.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(std::string why);
+
+  std::vector<EntryHeader> textHeaders_;
+  std::vector<EntryHeader> imageHeaders_;
   std::vector<TextEntry> texts_;
   std::vector<StoredImage> images_;
+  std::string error_;
 };
 
 }  // namespace vantor
