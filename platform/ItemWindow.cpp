@@ -1,0 +1,317 @@
+#include "platform/ItemWindow.h"
+
+#include <algorithm>
+
+#include "platform/DialogWindow.h"
+
+namespace vantor {
+
+ItemWindow::ItemWindow(DialogWindow& dialog, const ItemTemplate& tmpl)
+    : dialog_(dialog), id_(tmpl.id), kind_(tmpl.kind), rect_(tmpl.rect), text_(tmpl.text) {}
+
+ItemWindow::~ItemWindow() = default;
+
+bool ItemWindow::OwnerDrawn() const {
+  return kind_ == ItemKind::kButton || kind_ == ItemKind::kStatic || kind_ == ItemKind::kList ||
+         kind_ == ItemKind::kVideoSurface;
+}
+
+void ItemWindow::CreateWidget(GtkWidget* layout) {
+  if (OwnerDrawn()) {
+    widget_ = gtk_drawing_area_new();
+    gtk_widget_add_events(widget_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                       GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                       GDK_ENTER_NOTIFY_MASK | GDK_SCROLL_MASK);
+    g_signal_connect(widget_, "draw", G_CALLBACK(OnDrawSignal), this);
+    g_signal_connect(widget_, "button-press-event", G_CALLBACK(OnButtonPressSignal), this);
+    g_signal_connect(widget_, "button-release-event", G_CALLBACK(OnButtonReleaseSignal), this);
+    g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(OnMotionSignal), this);
+    g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(OnLeaveSignal), this);
+    g_signal_connect(widget_, "scroll-event", G_CALLBACK(OnScrollSignal), this);
+  } else if (kind_ == ItemKind::kComboBox || kind_ == ItemKind::kComboBoxEdit) {
+    content_ = kind_ == ItemKind::kComboBoxEdit ? gtk_combo_box_text_new_with_entry()
+                                                : gtk_combo_box_text_new();
+    widget_ = content_;
+    g_signal_connect(content_, "changed", G_CALLBACK(+[](GtkComboBox*, gpointer self) {
+                       auto* item = static_cast<ItemWindow*>(self);
+                       item->dialog_.SendNotify(item->id_, kCbnSelChange, 0);
+                     }),
+                     this);
+    g_signal_connect(content_, "popup", G_CALLBACK(+[](GtkComboBox*, gpointer self) {
+                       auto* item = static_cast<ItemWindow*>(self);
+                       item->dialog_.SendNotify(item->id_, kCbnDropDown, 0);
+                     }),
+                     this);
+  } else if (kind_ == ItemKind::kTimePicker) {
+    widget_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
+    content_ = widget_;
+    for (int limit : {23, 59, 59}) {
+      GtkWidget* spin = gtk_spin_button_new_with_range(0, limit, 1);
+      gtk_spin_button_set_wrap(GTK_SPIN_BUTTON(spin), TRUE);
+      gtk_box_pack_start(GTK_BOX(widget_), spin, TRUE, TRUE, 0);
+      gtk_widget_show(spin);
+    }
+  } else {  // web container
+    widget_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    content_ = widget_;
+  }
+  gtk_widget_set_sensitive(widget_, enabled_);
+  gtk_layout_put(GTK_LAYOUT(layout), widget_, rect_.x, rect_.y);
+  ApplyGeometry();
+  if (visible_) {
+    gtk_widget_show(widget_);
+  }
+}
+
+void ItemWindow::ForgetWidget() {
+  hoverTimer_.reset();
+  widget_ = nullptr;
+  content_ = nullptr;
+  pressed_ = pushed_ = false;
+}
+
+void ItemWindow::SetChildWidget(GtkWidget* child) {
+  if (content_ == nullptr || OwnerDrawn() || kind_ != ItemKind::kWebView) {
+    return;
+  }
+  gtk_box_pack_start(GTK_BOX(content_), child, TRUE, TRUE, 0);
+  gtk_widget_show(child);
+}
+
+void ItemWindow::ApplyGeometry() {
+  if (widget_ == nullptr) {
+    return;
+  }
+  GtkWidget* layout = gtk_widget_get_parent(widget_);
+  if (layout != nullptr) {
+    gtk_layout_move(GTK_LAYOUT(layout), widget_, rect_.x, rect_.y);
+  }
+  gtk_widget_set_size_request(widget_, std::max(0, rect_.w), std::max(0, rect_.h));
+}
+
+void ItemWindow::Move(const SkinRect& rect, bool repaint) {
+  const bool resized = rect.w != rect_.w || rect.h != rect_.h;
+  rect_ = rect;
+  ApplyGeometry();
+  if (resized && handler_ != nullptr) {
+    handler_->OnItemResized(rect_.w, rect_.h);
+  }
+  if (repaint) {
+    Invalidate();
+  }
+}
+
+void ItemWindow::Show(bool visible) {
+  visible_ = visible;
+  if (widget_ != nullptr) {
+    gtk_widget_set_visible(widget_, visible);
+  }
+  if (!visible) {
+    hoverTimer_.reset();
+  }
+}
+
+void ItemWindow::Enable(bool enabled) {
+  enabled_ = enabled;
+  if (widget_ != nullptr) {
+    gtk_widget_set_sensitive(widget_, enabled);
+  }
+  if (!enabled) {
+    pressed_ = pushed_ = false;
+  }
+}
+
+void ItemWindow::Invalidate() {
+  if (widget_ != nullptr) {
+    gtk_widget_queue_draw(widget_);
+  }
+}
+
+void ItemWindow::SetText(const std::string& text) {
+  text_ = text;
+}
+
+bool ItemWindow::focused() const {
+  return dialog_.focusItem() == this;
+}
+
+uint32_t ItemWindow::ButtonState() const {
+  return (pushed_ ? kBstPushed : 0u) | (focused() ? kBstFocus : 0u);
+}
+
+uint32_t ItemWindow::DrawState() const {
+  return (pushed_ ? kOdsSelected : 0u) | (focused() ? kOdsFocus : 0u) |
+         (enabled_ ? 0u : kOdsDisabled);
+}
+
+void ItemWindow::TrackMouse(unsigned hoverMs) {
+  trackLeave_ = true;
+  hoverMs_ = std::max(1u, hoverMs);
+  hoverTimer_.reset(g_timeout_add(
+      hoverMs_,
+      +[](gpointer self) -> gboolean {
+        auto* item = static_cast<ItemWindow*>(self);
+        item->hoverTimer_.release();
+        if (item->handler_ != nullptr) {
+          item->handler_->OnMouseHover(item->lastX_, item->lastY_);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this));
+}
+
+void ItemWindow::Paint(cairo_t* cr) {
+  if (handler_ != nullptr) {
+    handler_->OnDraw(cr, kOdaDrawEntire, DrawState());
+  }
+}
+
+bool ItemWindow::Inside(int x, int y) const {
+  return x >= 0 && y >= 0 && x < rect_.w && y < rect_.h;
+}
+
+void ItemWindow::HandlePress(int x, int y, int button, bool doubleClick) {
+  if (button != 1 || !enabled_) {
+    return;
+  }
+  DialogWindow::NoteLeftButton(true);
+  lastX_ = x;
+  lastY_ = y;
+  if (kind_ == ItemKind::kButton) {
+    dialog_.SetFocusItem(this);
+  }
+  pressed_ = true;
+  if (handler_ != nullptr) {
+    if (doubleClick) {
+      handler_->OnDoubleClick(x, y);
+    } else {
+      handler_->OnMousePress(x, y);
+    }
+  }
+  if (kind_ == ItemKind::kButton && !pushed_) {
+    pushed_ = true;
+    Invalidate();
+  }
+}
+
+void ItemWindow::HandleRelease(int x, int y, int button) {
+  if (button != 1) {
+    return;
+  }
+  DialogWindow::NoteLeftButton(false);
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (handler_ != nullptr && wasPressed) {
+    handler_->OnMouseRelease(x, y);
+  }
+  if (kind_ == ItemKind::kButton && wasPressed) {
+    const bool click = pushed_ && Inside(x, y);
+    pushed_ = false;
+    Invalidate();
+    if (click && enabled_) {
+      dialog_.SendCommand(id_);  // may end or destroy the dialog
+    }
+  }
+}
+
+void ItemWindow::HandleMotion(int x, int y) {
+  lastX_ = x;
+  lastY_ = y;
+  if (kind_ == ItemKind::kButton && pressed_) {
+    const bool inside = Inside(x, y);
+    if (inside != pushed_) {
+      pushed_ = inside;
+      Invalidate();
+    }
+  }
+  if (handler_ != nullptr) {
+    handler_->OnMouseMove(x, y);
+  }
+}
+
+void ItemWindow::HandleLeave() {
+  hoverTimer_.reset();
+  if (!trackLeave_) {
+    return;
+  }
+  trackLeave_ = false;
+  if (handler_ != nullptr) {
+    handler_->OnMouseLeave();
+  }
+}
+
+void ItemWindow::HandleScroll(int steps) {
+  if (handler_ != nullptr) {
+    handler_->OnMouseWheel(steps);
+  }
+}
+
+gboolean ItemWindow::OnDrawSignal(GtkWidget*, cairo_t* cr, gpointer self) {
+  static_cast<ItemWindow*>(self)->Paint(cr);
+  return TRUE;
+}
+
+void ItemWindow::ForwardPressToDialog(GdkEventButton* ev) {
+  const SkinRect& d = dialog_.windowRect();
+  int originX = d.x;
+  int originY = d.y;
+  if (GtkWindow* w = dialog_.gtkWindow(); w != nullptr) {
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(w)), &originX, &originY);
+  }
+  dialog_.HandleBackgroundPress(
+      static_cast<int>(ev->x_root) - originX, static_cast<int>(ev->y_root) - originY,
+      static_cast<int>(ev->x_root), static_cast<int>(ev->y_root), ev->time);
+}
+
+gboolean ItemWindow::OnButtonPressSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
+  auto* item = static_cast<ItemWindow*>(self);
+  if (ev->type == GDK_3BUTTON_PRESS) {
+    return TRUE;
+  }
+  const bool takesMouse =
+      item->kind_ != ItemKind::kStatic && item->kind_ != ItemKind::kVideoSurface;
+  if (!takesMouse && (item->handler_ == nullptr || !item->handler_->WantsMouse())) {
+    if (ev->button == 1 && ev->type == GDK_BUTTON_PRESS) {
+      item->ForwardPressToDialog(ev);
+    }
+    return TRUE;
+  }
+  item->HandlePress(static_cast<int>(ev->x), static_cast<int>(ev->y), static_cast<int>(ev->button),
+                    ev->type == GDK_2BUTTON_PRESS);
+  return TRUE;
+}
+
+gboolean ItemWindow::OnButtonReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
+  static_cast<ItemWindow*>(self)->HandleRelease(static_cast<int>(ev->x), static_cast<int>(ev->y),
+                                                static_cast<int>(ev->button));
+  return TRUE;
+}
+
+gboolean ItemWindow::OnMotionSignal(GtkWidget*, GdkEventMotion* ev, gpointer self) {
+  static_cast<ItemWindow*>(self)->HandleMotion(static_cast<int>(ev->x), static_cast<int>(ev->y));
+  return TRUE;
+}
+
+gboolean ItemWindow::OnLeaveSignal(GtkWidget*, GdkEventCrossing* ev, gpointer self) {
+  if (ev->detail != GDK_NOTIFY_INFERIOR) {
+    static_cast<ItemWindow*>(self)->HandleLeave();
+  }
+  return FALSE;
+}
+
+gboolean ItemWindow::OnScrollSignal(GtkWidget*, GdkEventScroll* ev, gpointer self) {
+  int steps = 0;
+  if (ev->direction == GDK_SCROLL_UP) {
+    steps = -1;
+  } else if (ev->direction == GDK_SCROLL_DOWN) {
+    steps = 1;
+  } else if (ev->direction == GDK_SCROLL_SMOOTH) {
+    steps = ev->delta_y > 0 ? 1 : (ev->delta_y < 0 ? -1 : 0);
+  }
+  if (steps != 0) {
+    static_cast<ItemWindow*>(self)->HandleScroll(steps);
+  }
+  return TRUE;
+}
+
+}  // namespace vantor
