@@ -6,9 +6,12 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "skin/SkinId.h"
+
+class TiXmlElement;
 
 namespace vantor {
 
@@ -54,7 +57,15 @@ class AppConfig {
   // directory is the directory of the running executable unless one was set
   // with SetModuleDirectory first (tools use the pack's directory).
   bool LoadConfiguration(const ResourcePack& pack);
-  void SetModuleDirectory(std::string dir) { moduleDirectory_ = std::move(dir); }
+  void SetModuleDirectory(std::string dir) {
+    moduleDirectory_ = std::move(dir);
+    moduleDirectorySet_ = true;
+  }
+
+  // What the last LoadConfiguration found wrong or skipped, one human-readable
+  // line each (the element or attribute and why). The player never shows
+  // these; the pack checker prints them.
+  const std::vector<std::string>& problems() const { return problems_; }
 
   // The script text (NUL-terminated) for a target, or nullptr.
   const char* FindScript(const SkinId& target) const;
@@ -108,6 +119,15 @@ class AppConfig {
   std::map<SkinId, MessageEntry> messages_;
   std::map<int32_t, std::string> cardDirectories_;
   std::vector<std::string> extensions_;
+  std::vector<std::string> problems_;
+
+  bool Problem(std::string text);
+  bool ReadEssential(const TiXmlElement* essential);
+  bool ReadPaths(const TiXmlElement* path);
+  void ReadCardDirectories(const TiXmlElement* sdcard);
+  void ReadLocalPlay(const TiXmlElement* localPlay);
+  void ReadScripts(const TiXmlElement* scripts);
+  void ReadMessages(const TiXmlElement* messages);
 };
 
 // The text after the last "." of a file name, or "" when there is none.
