@@ -1,0 +1,287 @@
+#include "skin/ImageCache.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "skin/AppConfig.h"
+#include "skin/ResourcePack.h"
+
+namespace vantor {
+
+// ---- SurfaceRef ----
+
+SurfaceRef SurfaceRef::Adopt(cairo_surface_t* surface) {
+  return SurfaceRef(surface);
+}
+
+SurfaceRef SurfaceRef::Share(cairo_surface_t* surface) {
+  return SurfaceRef(surface ? cairo_surface_reference(surface) : nullptr);
+}
+
+SurfaceRef::SurfaceRef(const SurfaceRef& other)
+    : surface_(other.surface_ ? cairo_surface_reference(other.surface_) : nullptr) {}
+
+SurfaceRef& SurfaceRef::operator=(const SurfaceRef& other) {
+  if (this != &other) {
+    SurfaceRef copy(other);
+    std::swap(surface_, copy.surface_);
+  }
+  return *this;
+}
+
+SurfaceRef::SurfaceRef(SurfaceRef&& other) noexcept : surface_(other.surface_) {
+  other.surface_ = nullptr;
+}
+
+SurfaceRef& SurfaceRef::operator=(SurfaceRef&& other) noexcept {
+  if (this != &other) {
+    reset();
+    surface_ = other.surface_;
+    other.surface_ = nullptr;
+  }
+  return *this;
+}
+
+SurfaceRef::~SurfaceRef() {
+  reset();
+}
+
+void SurfaceRef::reset() {
+  if (surface_) {
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+  }
+}
+
+int SurfaceRef::width() const {
+  return surface_ ? cairo_image_surface_get_width(surface_) : 0;
+}
+
+int SurfaceRef::height() const {
+  return surface_ ? cairo_image_surface_get_height(surface_) : 0;
+}
+
+// ---- decoding ----
+
+namespace {
+
+// Skin images are small; anything beyond this is a broken or hostile file
+// and is refused before the decoder allocates for it.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectUnref>;
+
+void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer tooLarge) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+      int64_t{width} * height > kMaxImagePixels) {
+    *static_cast<bool*>(tooLarge) = true;
+    // A zero size tells the decoder to stop allocating.
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
+}
+
+inline uint8_t Premultiply(uint8_t c, uint8_t a) {
+  const unsigned t = unsigned{c} * a + 0x80u;
+  return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+SurfaceRef SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
+  if (!pixbuf || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
+      gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
+    return {};
+  }
+  const int width = gdk_pixbuf_get_width(pixbuf);
+  const int height = gdk_pixbuf_get_height(pixbuf);
+  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  if (width <= 0 || height <= 0 || channels != (alpha ? 4 : 3)) {
+    return {};
+  }
+  SurfaceRef surface =
+      SurfaceRef::Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return {};
+  }
+  cairo_surface_flush(surface.get());
+  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+  const int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+  unsigned char* dst = cairo_image_surface_get_data(surface.get());
+  const int dstStride = cairo_image_surface_get_stride(surface.get());
+  for (int y = 0; y < height; ++y) {
+    const guchar* s = src + static_cast<ptrdiff_t>(y) * srcStride;
+    auto* d = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+    for (int x = 0; x < width; ++x, s += channels) {
+      const uint8_t a = alpha ? s[3] : 0xFF;
+      d[x] = (uint32_t{a} << 24) | (uint32_t{Premultiply(s[0], a)} << 16) |
+             (uint32_t{Premultiply(s[1], a)} << 8) | Premultiply(s[2], a);
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+}  // namespace
+
+SurfaceRef DecodeImage(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) {
+    return {};
+  }
+  LoaderPtr loader(gdk_pixbuf_loader_new());
+  bool tooLarge = false;
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &tooLarge);
+  // Fed in pieces so that a refused size stops the decoder early.
+  constexpr size_t kChunk = 64 * 1024;
+  bool ok = true;
+  for (size_t at = 0; at < bytes.size() && ok && !tooLarge; at += kChunk) {
+    const size_t n = std::min(kChunk, bytes.size() - at);
+    ok = gdk_pixbuf_loader_write(loader.get(), bytes.data() + at, n, nullptr);
+  }
+  // Close even after a failure: the loader must not be finalised open.
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
+  if (!ok || !closed || tooLarge) {
+    return {};
+  }
+  return SurfaceFromPixbuf(gdk_pixbuf_loader_get_pixbuf(loader.get()));
+}
+
+SurfaceRef DecodeImageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return {};
+  }
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    return {};
+  }
+  return DecodeImage(bytes);
+}
+
+// ---- the cache ----
+
+namespace {
+
+std::mutex& InstanceLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::unique_ptr<ImageCache>& InstanceSlot() {
+  static std::unique_ptr<ImageCache> slot;
+  return slot;
+}
+
+}  // namespace
+
+ImageCache& ImageCache::Instance() {
+  std::lock_guard guard(InstanceLock());
+  auto& slot = InstanceSlot();
+  if (!slot) {
+    slot = std::make_unique<ImageCache>();
+  }
+  return *slot;
+}
+
+void ImageCache::DestroyInstance() {
+  std::lock_guard guard(InstanceLock());
+  auto& slot = InstanceSlot();
+  if (slot) {
+    // Wait for any acquire or release in progress on the cache itself.
+    std::lock_guard entriesGuard(slot->lock_);
+    slot->entries_.clear();
+  }
+  slot.reset();
+}
+
+SurfaceRef ImageCache::Acquire(const SkinId& id) {
+  if (id.empty()) {
+    return {};
+  }
+  std::lock_guard guard(lock_);
+  if (auto it = entries_.find(id); it != entries_.end()) {
+    ++it->second.count;
+    return it->second.image;
+  }
+  // Decoded under the lock: a second acquire of the same id waits for this
+  // one instead of decoding the file again.
+  SurfaceRef image = DecodeImageFile(NormalizePath(baseDirectory_ + id.utf8()));
+  if (!image) {
+    return {};
+  }
+  entries_.emplace(id, Entry{image, 1});
+  return image;
+}
+
+bool ImageCache::Release(const SkinId& id) {
+  std::lock_guard guard(lock_);
+  auto it = entries_.find(id);
+  if (it == entries_.end()) {
+    return false;
+  }
+  if (--it->second.count < 0) {
+    // Layers that still hold the surface keep their own reference on it.
+    entries_.erase(it);
+  }
+  return true;
+}
+
+bool ImageCache::Insert(const SkinId& id, SurfaceRef image) {
+  if (!image) {
+    return false;
+  }
+  std::lock_guard guard(lock_);
+  return entries_.emplace(id, Entry{std::move(image), 1}).second;
+}
+
+bool ImageCache::Contains(const SkinId& id) const {
+  std::lock_guard guard(lock_);
+  return entries_.count(id) != 0;
+}
+
+int32_t ImageCache::CountOf(const SkinId& id) const {
+  std::lock_guard guard(lock_);
+  auto it = entries_.find(id);
+  return it == entries_.end() ? kNotCached : it->second.count;
+}
+
+size_t ImageCache::size() const {
+  std::lock_guard guard(lock_);
+  return entries_.size();
+}
+
+bool LoadPackImages(const ResourcePack* pack, ImageCache& cache) {
+  if (!pack) {
+    return false;
+  }
+  for (int32_t i = 0; i < pack->ImageCount(); ++i) {
+    const auto entry = pack->GetImageEntry(i);
+    if (!entry || !entry->data || entry->length <= 0 || cache.Contains(entry->id)) {
+      continue;
+    }
+    SurfaceRef image =
+        DecodeImage(std::span<const uint8_t>(entry->data, static_cast<size_t>(entry->length)));
+    if (image) {
+      cache.Insert(entry->id, std::move(image));
+    }
+  }
+  return true;
+}
+
+SurfaceRef AcquireImage(const SkinId& id) {
+  return ImageCache::Instance().Acquire(id);
+}
+
+bool ReleaseImage(const SkinId& id) {
+  return ImageCache::Instance().Release(id);
+}
+
+}  // namespace vantor
