@@ -40,7 +40,10 @@ class ResourcePack {
   bool Load();
   // Reads a pack file at `path`.
   bool LoadFile(const std::filesystem::path& path);
-  // Reads a pack held in memory.
+  // Reads a pack held in memory. Every load checks the whole file first: the
+  // magic, both counts positive, no negative length, a NUL in every name
+  // field and the exact size. A failed load leaves the pack as it was and
+  // error() says why.
   bool LoadMemory(std::span<const uint8_t> bytes);
 
   // The NUL-terminated data of the first text entry with exactly this name,
