@@ -97,6 +97,10 @@ class FileDescriptor {
 
 }  // namespace
 
+std::span<const std::string_view> DeviceRecord::KnownModels() {
+  return kKnownModels;
+}
+
 bool DeviceRecord::IsKnownModel(std::string_view modelName) {
   for (std::string_view known : kKnownModels) {
     if (modelName == known)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ class DeviceRecord {
  public:
   // The models this player knows; each defines the same eight settings.
   static bool IsKnownModel(std::string_view modelName);
+  static std::span<const std::string_view> KnownModels();
 
   // Empties the settings, takes the model name and appends the model's
   // settings with their defaults. An empty name or one longer than 31
