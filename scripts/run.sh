@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vantor into build/ and shows what it does
+# so far on the project's sample data:
+#   - checks the built skin pack build/KTUDE.PACK the way the player loads it,
+#   - prints the start of the main window's script as the player parses it,
+#   - makes a demo card under build/demo-card with a dashcam settings file
+#     and a time file, and shows the settings file.
+# Safe to run again: the demo card is made afresh every time.
+# Runs as root or as a user with sudo (only the package installation needs root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+jobs=$(nproc)
+
+bash scripts/install-deps.sh
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$jobs"
+
+pack_tool="$build/tools/vantor-pack"
+card_tool="$build/tools/vantor-card"
+pack="$build/KTUDE.PACK"
+
+echo
+echo "== The skin pack, as the player would load it at start-up"
+"$pack_tool" check "$pack"
+
+echo
+echo "== The main window's script as the player parses it (first 40 lines of the JSON)"
+"$pack_tool" dump-script "$pack" MAIN --json >"$build/main-script.json"
+head -n 40 "$build/main-script.json"
+echo "   ... $(wc -l <"$build/main-script.json") lines in all: $build/main-script.json"
+
+echo
+echo "== A demo memory card: $build/demo-card"
+card="$build/demo-card"
+rm -rf "$card"
+mkdir -p "$card"/{NORMAL,EVENT,MANUAL,MOTION}
+"$card_tool" new KTDV-001 "$card/DASHCAM.CFG"
+"$card_tool" show "$card/DASHCAM.CFG"
+"$card_tool" time "$card" --pack "$pack"
+echo "time file $card/TIME.TXT:"
+cat "$card/TIME.TXT"
+echo
+echo "Done. The player window is not built yet; the tools above are in $build/tools/."
