@@ -3,8 +3,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -155,12 +155,19 @@ SurfaceRef DecodeImage(std::span<const uint8_t> bytes) {
 }
 
 SurfaceRef DecodeImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Regular files only, and none larger than any skin image can be.
+  constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
     return {};
   }
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size == 0 || size > kMaxFileBytes) {
+    return {};
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
     return {};
   }
   return DecodeImage(bytes);

@@ -63,29 +63,39 @@ Prepared PrepareSource(const SurfaceRef& image, const SkinRect& src, SkinColor t
   if (x1 <= x0 || y1 <= y0) {
     return {};
   }
-  if (tint == kOpaqueWhite && !keyed) {
+  const bool plain = tint == kOpaqueWhite && !keyed;
+  if (plain && x0 == 0 && y0 == 0 && x1 == iw && y1 == ih) {
     return {image, 0, 0, iw, ih};
   }
+  // A copy of just the part used, so that a stretched edge repeats its own
+  // pixels rather than blending in its neighbours from the image.
   const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
   SurfaceRef copy = NewSurface(w, h);
   if (!copy) {
     return {};
   }
-  cairo_surface_flush(image.get());
-  cairo_surface_flush(copy.get());
-  const unsigned char* in = cairo_image_surface_get_data(image.get());
-  const int inStride = cairo_image_surface_get_stride(image.get());
-  unsigned char* out = cairo_image_surface_get_data(copy.get());
-  const int outStride = cairo_image_surface_get_stride(copy.get());
+  {
+    ContextPtr cr(cairo_create(copy.get()));
+    cairo_set_source_surface(cr.get(), image.get(), static_cast<double>(-x0),
+                             static_cast<double>(-y0));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr.get());
+  }
+  Prepared prepared{std::move(copy), static_cast<int>(x0), static_cast<int>(y0), w, h};
+  if (plain) {
+    return prepared;
+  }
+  cairo_surface_flush(prepared.surface.get());
+  unsigned char* data = cairo_image_surface_get_data(prepared.surface.get());
+  const int stride = cairo_image_surface_get_stride(prepared.surface.get());
   const unsigned ta = ColorA(tint), tr = ColorR(tint), tg = ColorG(tint), tb = ColorB(tint);
   const uint32_t keyRgb = key & 0xFFFFFFu;
   for (int y = 0; y < h; ++y) {
-    const auto* s = reinterpret_cast<const uint32_t*>(in + (y0 + y) * inStride) + x0;
-    auto* d = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * outStride);
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x) {
-      const uint32_t p = s[x];
+      const uint32_t p = row[x];
       if (keyed && (p >> 24) != 0 && StraightRgb(p) == keyRgb) {
-        d[x] = 0;
+        row[x] = 0;
         continue;
       }
       // Scaling straight R by tr/255 and A by ta/255 scales premultiplied R
@@ -94,11 +104,11 @@ Prepared PrepareSource(const SurfaceRef& image, const SkinRect& src, SkinColor t
       const unsigned r = Mul255(Mul255((p >> 16) & 0xFF, tr), ta);
       const unsigned g = Mul255(Mul255((p >> 8) & 0xFF, tg), ta);
       const unsigned b = Mul255(Mul255(p & 0xFF, tb), ta);
-      d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
   }
-  cairo_surface_mark_dirty(copy.get());
-  return {std::move(copy), static_cast<int>(x0), static_cast<int>(y0), w, h};
+  cairo_surface_mark_dirty(prepared.surface.get());
+  return prepared;
 }
 
 // Draws image rectangle (sx, sy, sw, sh) scaled into (dx, dy, dw, dh) under
