@@ -3,9 +3,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -269,15 +272,39 @@ bool LoadPackImages(const ResourcePack* pack, ImageCache& cache) {
   if (!pack) {
     return false;
   }
+  // The entries worth decoding: the first of each id not cached yet.
+  std::vector<ResourcePack::ImageEntry> work;
+  std::set<SkinId> seen;
   for (int32_t i = 0; i < pack->ImageCount(); ++i) {
     const auto entry = pack->GetImageEntry(i);
-    if (!entry || !entry->data || entry->length <= 0 || cache.Contains(entry->id)) {
-      continue;
+    if (entry && entry->data && entry->length > 0 && !cache.Contains(entry->id) &&
+        seen.insert(entry->id).second) {
+      work.push_back(*entry);
     }
-    SurfaceRef image =
-        DecodeImage(std::span<const uint8_t>(entry->data, static_cast<size_t>(entry->length)));
-    if (image) {
-      cache.Insert(entry->id, std::move(image));
+  }
+  // Decoding dominates start-up and each image is independent: spread it
+  // over the cores, then insert in pack order.
+  std::vector<SurfaceRef> images(work.size());
+  std::atomic<size_t> next{0};
+  auto decodeSome = [&] {
+    for (size_t i = next++; i < work.size(); i = next++) {
+      images[i] =
+          DecodeImage(std::span<const uint8_t>(work[i].data, static_cast<size_t>(work[i].length)));
+    }
+  };
+  const size_t helpers =
+      std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()) - 1, 3, work.size()});
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) {
+    threads.emplace_back(decodeSome);
+  }
+  decodeSome();
+  for (auto& thread : threads) {
+    thread.join();
+  }
+  for (size_t i = 0; i < work.size(); ++i) {
+    if (images[i]) {
+      cache.Insert(work[i].id, std::move(images[i]));
     }
   }
   return true;
