@@ -175,11 +175,11 @@ label() { printf 'text %d,%d "%s" ' "$1" "$2" "$3"; }
 out -size 520x520 xc:'#14161b' -fill '#0f1115' -draw 'rectangle 0,0 519,43' \
   -fill "$ACCENT" -draw 'rectangle 0,43 519,43' \
   -font "$FONT_BOLD" -pointsize 13 -fill '#eef1f5' -draw "$(label 20 28 'Dashcam settings')" \
-  -font "$FONT" -pointsize 12 -fill '#c9ced6' -draw "$(label 20 99 'Video quality') $(label 20 161 'Sound') \
-    $(label 20 229 'Parking video') $(label 20 265 'Impact sensitivity') $(label 20 297 'Motion sensitivity') \
-    $(label 20 363 'G-sensor sensitivity') $(label 20 399 'Card partition') $(label 20 437 'Clock')" \
-  -pointsize 10 -fill '#6b7280' -draw "$(label 400 99 'low - high') $(label 400 265 'low - high') \
-    $(label 400 297 'low - high') $(label 400 363 'low - high')" \
+  -font "$FONT" -pointsize 12 -fill '#c9ced6' -draw "$(label 20 103 'Video quality') $(label 20 167 'Sound') \
+    $(label 20 235 'Parking video') $(label 20 269 'Impact sensitivity') $(label 20 301 'Motion sensitivity') \
+    $(label 20 367 'G-sensor sensitivity') $(label 20 405 'Card partition') $(label 20 436 'Clock')" \
+  -pointsize 10 -fill '#6b7280' -draw "$(label 400 103 'low - high') $(label 400 269 'low - high') \
+    $(label 400 301 'low - high') $(label 400 367 'low - high')" \
   -fill '#2e333d' -draw 'rectangle 20,461 499,461' setting/bg.png
 
 # --- about dialog: brand mark -------------------------------------------------
