@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "skin/ResourcePack.h"
@@ -95,7 +96,14 @@ int ExtractPack(const std::string& path, const std::string& dirArg) {
   for (const auto& i : pack.ImageEntries())
     if (!add(i.id.utf8(), i.data.data(), i.data.size()))
       return kExitFailed;
+  std::set<fs::path> written;
   for (const Item& item : items) {
+    // The player uses the first of two entries with the same name.
+    if (!written.insert(item.file).second) {
+      std::fprintf(stderr, "vantor-pack: %s: a second entry for %s is skipped\n", path.c_str(),
+                   item.file.string().c_str());
+      continue;
+    }
     if (!WriteEntry(item.file, item.data, item.size)) {
       Fail(item.file.string(), "cannot be written");
       return kExitFailed;
