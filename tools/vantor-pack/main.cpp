@@ -27,14 +27,16 @@ int main(int argc, char** argv) {
   bool json = false;
   std::vector<std::string> plain;
   for (const std::string& a : args) {
-    if (a == "--json")
+    if (a == "--json") {
       json = true;
-    else if (a == "-h" || a == "--help")
-      return std::fputs(kUsage, stdout), kExitOk;
-    else if (a.size() > 1 && a[0] == '-')
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return kExitOk;
+    } else if (a.size() > 1 && a[0] == '-') {
       return Usage();
-    else
+    } else {
       plain.push_back(a);
+    }
   }
   if (plain.empty())
     return Usage();
