@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "skin/AppConfig.h"
+#include "skin/ImageCache.h"
 #include "skin/ResourcePack.h"
 #include "skin/SkinScript.h"
 #include "skin/SkinScriptParser.h"
@@ -301,9 +302,8 @@ void CheckMessages(PackCheckReport& r) {
   }
 }
 
-}  // namespace
-
-bool ImageDecodes(const uint8_t* data, size_t size, std::string& why) {
+// Why GdkPixbuf refuses these bytes, for the report.
+std::string DecodeFailure(const uint8_t* data, size_t size) {
   struct Unref {
     void operator()(GdkPixbufLoader* l) const { g_object_unref(l); }
   };
@@ -312,17 +312,29 @@ bool ImageDecodes(const uint8_t* data, size_t size, std::string& why) {
   };
   std::unique_ptr<GdkPixbufLoader, Unref> loader(gdk_pixbuf_loader_new());
   GError* raw = nullptr;
-  bool ok = gdk_pixbuf_loader_write(loader.get(), data, size, &raw);
+  const bool written = gdk_pixbuf_loader_write(loader.get(), data, size, &raw);
   std::unique_ptr<GError, FreeError> error(raw);
   raw = nullptr;
   // Close in every case: a loader left open warns when it is finalised.
-  const bool closed = gdk_pixbuf_loader_close(loader.get(), ok ? &raw : nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &raw : nullptr);
   if (!error)
     error.reset(raw);
-  ok = ok && closed && gdk_pixbuf_loader_get_pixbuf(loader.get()) != nullptr;
-  if (!ok)
-    why = error ? error->message : "not an image";
-  return ok;
+  if (error)
+    return error->message;
+  if (!written || !closed || !gdk_pixbuf_loader_get_pixbuf(loader.get()))
+    return "not an image";
+  return "refused by the image cache: larger than a skin image may be";
+}
+
+}  // namespace
+
+bool ImageDecodes(const uint8_t* data, size_t size, std::string& why) {
+  // The image cache's own decoder gives the verdict, so the check agrees
+  // with what the player loads.
+  if (DecodeImage(std::span<const uint8_t>(data, size)))
+    return true;
+  why = size == 0 ? "empty" : DecodeFailure(data, size);
+  return false;
 }
 
 PackCheckReport CheckPack(const std::filesystem::path& packPath) {
