@@ -27,6 +27,7 @@ void ItemWindow::CreateWidget(GtkWidget* layout) {
     g_signal_connect(widget_, "button-release-event", G_CALLBACK(OnButtonReleaseSignal), this);
     g_signal_connect(widget_, "motion-notify-event", G_CALLBACK(OnMotionSignal), this);
     g_signal_connect(widget_, "leave-notify-event", G_CALLBACK(OnLeaveSignal), this);
+    g_signal_connect(widget_, "enter-notify-event", G_CALLBACK(OnEnterSignal), this);
     g_signal_connect(widget_, "scroll-event", G_CALLBACK(OnScrollSignal), this);
   } else if (kind_ == ItemKind::kComboBox || kind_ == ItemKind::kComboBoxEdit) {
     content_ = kind_ == ItemKind::kComboBoxEdit ? gtk_combo_box_text_new_with_entry()
@@ -290,6 +291,15 @@ gboolean ItemWindow::OnButtonReleaseSignal(GtkWidget*, GdkEventButton* ev, gpoin
 gboolean ItemWindow::OnMotionSignal(GtkWidget*, GdkEventMotion* ev, gpointer self) {
   static_cast<ItemWindow*>(self)->HandleMotion(static_cast<int>(ev->x), static_cast<int>(ev->y));
   return TRUE;
+}
+
+// Entering the item is a pointer move into it (X reports a warp into a
+// window as a crossing only).
+gboolean ItemWindow::OnEnterSignal(GtkWidget*, GdkEventCrossing* ev, gpointer self) {
+  if (ev->detail != GDK_NOTIFY_INFERIOR) {
+    static_cast<ItemWindow*>(self)->HandleMotion(static_cast<int>(ev->x), static_cast<int>(ev->y));
+  }
+  return FALSE;
 }
 
 gboolean ItemWindow::OnLeaveSignal(GtkWidget*, GdkEventCrossing* ev, gpointer self) {

@@ -99,6 +99,7 @@ class ItemWindow {
   static gboolean OnButtonPressSignal(GtkWidget*, GdkEventButton* ev, gpointer self);
   static gboolean OnButtonReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self);
   static gboolean OnMotionSignal(GtkWidget*, GdkEventMotion* ev, gpointer self);
+  static gboolean OnEnterSignal(GtkWidget*, GdkEventCrossing* ev, gpointer self);
   static gboolean OnLeaveSignal(GtkWidget*, GdkEventCrossing* ev, gpointer self);
   static gboolean OnScrollSignal(GtkWidget*, GdkEventScroll* ev, gpointer self);
   bool OwnerDrawn() const;

@@ -144,7 +144,7 @@ std::string At(DialogWindow& dialog, int x, int y) {
   int oy = 0;
   Origin(dialog, ox, oy);
   std::ostringstream s;
-  s << "mousemove --sync " << ox + x << ' ' << oy + y;
+  s << "mousemove " << ox + x << ' ' << oy + y;
   return s.str();
 }
 
