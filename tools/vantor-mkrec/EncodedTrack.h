@@ -51,6 +51,7 @@ class VideoTrack : public EncodedTrack {
   double NextTime() const override;
   bool EncodeNext(std::string* error) override;
   int64_t FrameCount() const { return frame_count_; }
+  void SetSceneOffset(double seconds) { synth_.SetSceneOffset(seconds); }
 
  private:
   VideoTrack(AVFormatContext* output, CodecContextPtr codec, AVStream* stream,

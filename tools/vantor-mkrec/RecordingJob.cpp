@@ -43,7 +43,8 @@ class TemporaryFiles {
 
 }  // namespace
 
-bool BuildCues(const MkrecOptions& options, std::vector<TelemetryCue>* cues, std::string* error) {
+bool BuildCues(MkrecOptions* settings, std::vector<TelemetryCue>* cues, std::string* error) {
+  MkrecOptions& options = *settings;
   cues->clear();
   if (!options.telemetry) {
     return true;
@@ -56,6 +57,13 @@ bool BuildCues(const MkrecOptions& options, std::vector<TelemetryCue>* cues, std
     }
     *cues = log.Cues();
     motion = log.Motion();
+    if (!options.duration_given) {
+      options.duration_s = log.LengthSeconds();
+    }
+    if (log.SkippedLines() > 0) {
+      std::fprintf(stderr, "vantor-mkrec: left out %d lines of %s that are not UTF-8 text\n",
+                   log.SkippedLines(), options.nmea_log.c_str());
+    }
   } else {
     DriveSettings drive;
     drive.duration_s = options.duration_s;
@@ -84,9 +92,10 @@ bool BuildCues(const MkrecOptions& options, std::vector<TelemetryCue>* cues, std
   return true;
 }
 
-bool MakeRecording(const MkrecOptions& options, std::string* error) {
+bool MakeRecording(const MkrecOptions& requested, std::string* error) {
+  MkrecOptions options = requested;
   std::vector<TelemetryCue> cues;
-  if (!BuildCues(options, &cues, error)) {
+  if (!BuildCues(&options, &cues, error)) {
     return false;
   }
   TemporaryFiles temporary;

@@ -17,7 +17,8 @@ namespace vantor {
 bool MakeRecording(const MkrecOptions& options, std::string* error);
 
 // The cues of the recording `options` describes (empty with --no-telemetry),
-// ordered, each starting before the end of the recording.
-bool BuildCues(const MkrecOptions& options, std::vector<TelemetryCue>* cues, std::string* error);
+// ordered, each starting before the end of the recording. With an NMEA log
+// and no duration given, the duration becomes the log's length.
+bool BuildCues(MkrecOptions* options, std::vector<TelemetryCue>* cues, std::string* error);
 
 }  // namespace vantor

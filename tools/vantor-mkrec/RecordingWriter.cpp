@@ -104,6 +104,8 @@ bool RecordingWriter::Write(const std::string& path, const std::string& format,
   if (!front) {
     return false;
   }
+  const double scene_offset = static_cast<double>(options_.seed % 61) * 0.7;
+  front->SetSceneOffset(scene_offset);
   tracks.push_back(std::move(front));
   if (options_.rear) {
     auto rear = VideoTrack::Create(output.get(), *options_.rear, options_.rear_kbps, options_.gop,
@@ -111,6 +113,7 @@ bool RecordingWriter::Write(const std::string& path, const std::string& format,
     if (!rear) {
       return false;
     }
+    rear->SetSceneOffset(scene_offset);
     tracks.push_back(std::move(rear));
   }
   if (options_.audio != AudioKind::kNone) {

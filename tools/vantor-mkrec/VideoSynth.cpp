@@ -64,7 +64,7 @@ int VideoSynth::BandHeight() const {
 }
 
 void VideoSynth::Draw(int64_t frame_number, double seconds, const YuvPlanes& planes) const {
-  DrawScene(seconds, planes);
+  DrawScene(seconds + scene_offset_s_, planes);
   DrawLabel(frame_number, planes);
   DrawFrameCode(frame_number, width_, height_, planes);
 }

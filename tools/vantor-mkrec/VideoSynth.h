@@ -23,6 +23,10 @@ class VideoSynth {
 
   void Draw(int64_t frame_number, double seconds, const YuvPlanes& planes) const;
 
+  // Moves the scene's motion by this many seconds, so recordings made with
+  // different seeds do not all look alike. The frame code is unaffected.
+  void SetSceneOffset(double seconds) { scene_offset_s_ = seconds; }
+
   // Rows 0 to BandHeight()-1 hold the frame code.
   int BandHeight() const;
 
@@ -37,6 +41,7 @@ class VideoSynth {
   int width_;
   int height_;
   Camera camera_;
+  double scene_offset_s_ = 0;
 };
 
 }  // namespace vantor
