@@ -200,12 +200,15 @@ void CheckBindings(const DialogDescription& dialog, const Window& window, const 
                    PackCheckReport& r) {
   std::map<std::string, const ControlDescription*> byId;
   for (const ControlDescription& c : dialog.controls)
-    byId.emplace(c.id.utf8(), &c);  // the first control with an id is the one bound
+    if (!byId.emplace(c.id.utf8(), &c).second)
+      r.problems.push_back(where + ": control " + Quote(c.idText) +
+                           " is described twice; one window item cannot show both");
+  std::set<std::string> reported;  // a control missing in two modes is named once
   for (const Binding& b : window.bindings) {
     const std::string id(b.id);
     auto it = byId.find(id);
     if (it == byId.end()) {
-      if (b.mode <= 0)  // say it once, not once per mode
+      if (reported.insert(id).second)
         r.problems.push_back(where + ": no control " + Quote(id) + " (a " +
                              std::string(ControlTypeName(b.kind)) +
                              "); the window binds it and it stays hidden");
@@ -213,7 +216,7 @@ void CheckBindings(const DialogDescription& dialog, const Window& window, const 
     }
     const ControlDescription& c = *it->second;
     if (c.kind != b.kind) {
-      if (b.mode <= 0)
+      if (reported.insert(id).second)
         r.problems.push_back(where + ": control " + Quote(id) + " is a " +
                              std::string(ControlTypeName(c.kind)) + ", the window binds a " +
                              std::string(ControlTypeName(b.kind)));

@@ -94,6 +94,19 @@ PackWriter SmallPack(const std::string& messages = "") {
   return w;
 }
 
+// The small pack with `target`'s script replaced by `script` (entry "m.xml").
+PackWriter PackWithScript(const std::string& target, const std::string& script) {
+  PackWriter w;
+  std::string config = Config("");
+  const std::string from = "<script target=\"" + target + "\">x.xml";
+  config.replace(config.find(from), from.size(), "<script target=\"" + target + "\">m.xml");
+  w.AddText("Application.xml", config);
+  w.AddText("m.xml", script);
+  w.AddText("x.xml", std::string_view(kScript));
+  w.AddImage("img\\ok.png", SkinPng());
+  return w;
+}
+
 void WritePack(const PackWriter& w, const std::string& path) {
   std::string error;
   ASSERT_TRUE(w.WriteFile(path, error)) << error;
@@ -205,18 +218,16 @@ TEST(PackTool, CheckReportsBrokenPacks) {
        },
        1, "KTUDE.PACK", "would not start"},
       {"MAIN without controls",
+       [&] { return build(PackWithScript("MAIN", "<skin><property/></skin>")); }, 1, "m.xml (MAIN)",
+       "\"controls\""},
+      {"question button without the question layout",
        [&] {
-         PackWriter w;
-         std::string config = Config("");
-         const std::string main = "<script target=\"MAIN\">x.xml";
-         config.replace(config.find(main), main.size(), "<script target=\"MAIN\">m.xml");
-         w.AddText("Application.xml", config);
-         w.AddText("m.xml", std::string_view("<skin><property/></skin>"));
-         w.AddText("x.xml", std::string_view(kScript));
-         w.AddImage("img\\ok.png", SkinPng());
-         return build(w);
+         return build(
+             PackWithScript("NOTIFY",
+                            "<skin><property/><controls><b type='button' id='notify.button.selok'>"
+                            "<mode>0</mode></b></controls></skin>"));
        },
-       1, "m.xml (MAIN)", "\"controls\""},
+       0, "\"notify.button.selok\"", "layout mode 1"},
       {"image that does not decode",
        [&] {
          PackWriter w = SmallPack();
