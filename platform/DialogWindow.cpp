@@ -53,7 +53,8 @@ bool DialogWindow::MakeWindow() {
     gtk_window_set_transient_for(window_, parent_->window_);
   }
   layout_ = gtk_layout_new(nullptr, nullptr);
-  gtk_widget_add_events(layout_, GDK_BUTTON_PRESS_MASK);
+  gtk_widget_add_events(layout_,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   gtk_container_add(GTK_CONTAINER(window_), layout_);
   gtk_widget_show(layout_);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteSignal), this);
@@ -62,6 +63,8 @@ bool DialogWindow::MakeWindow() {
   g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowStateSignal), this);
   g_signal_connect(layout_, "draw", G_CALLBACK(OnLayoutDrawSignal), this);
   g_signal_connect(layout_, "button-press-event", G_CALLBACK(OnLayoutPressSignal), this);
+  g_signal_connect(layout_, "button-release-event", G_CALLBACK(OnLayoutReleaseSignal), this);
+  g_signal_connect(layout_, "motion-notify-event", G_CALLBACK(OnLayoutMotionSignal), this);
   for (auto& [id, item] : items_) {
     item->CreateWidget(layout_);
   }
@@ -123,6 +126,7 @@ void DialogWindow::DestroyWindow() {
   OnDestroyWindow();
   timers_.clear();
   focusItem_ = nullptr;
+  captureItem_ = nullptr;
   for (auto& [id, item] : items_) {
     item->ForgetWidget();
   }
@@ -327,6 +331,41 @@ gboolean DialogWindow::OnLayoutPressSignal(GtkWidget*, GdkEventButton* ev, gpoin
     static_cast<DialogWindow*>(self)->HandleBackgroundPress(
         static_cast<int>(ev->x), static_cast<int>(ev->y), static_cast<int>(ev->x_root),
         static_cast<int>(ev->y_root), ev->time);
+  }
+  return TRUE;
+}
+
+void DialogWindow::ToCaptureItem(double rootX, double rootY, int& x, int& y) const {
+  int originX = rect_.x;
+  int originY = rect_.y;
+  if (layout_ != nullptr && gtk_widget_get_window(layout_) != nullptr) {
+    gdk_window_get_origin(gtk_layout_get_bin_window(GTK_LAYOUT(layout_)), &originX, &originY);
+  }
+  x = static_cast<int>(rootX) - originX - captureItem_->rect().x;
+  y = static_cast<int>(rootY) - originY - captureItem_->rect().y;
+}
+
+gboolean DialogWindow::OnLayoutMotionSignal(GtkWidget*, GdkEventMotion* ev, gpointer self) {
+  auto* dialog = static_cast<DialogWindow*>(self);
+  if (dialog->captureItem_ != nullptr) {
+    int x = 0;
+    int y = 0;
+    dialog->ToCaptureItem(ev->x_root, ev->y_root, x, y);
+    dialog->captureItem_->HandleMotion(x, y);
+  }
+  return TRUE;
+}
+
+gboolean DialogWindow::OnLayoutReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
+  auto* dialog = static_cast<DialogWindow*>(self);
+  if (ev->button == 1) {
+    NoteLeftButton(false);
+  }
+  if (dialog->captureItem_ != nullptr) {
+    int x = 0;
+    int y = 0;
+    dialog->ToCaptureItem(ev->x_root, ev->y_root, x, y);
+    dialog->captureItem_->HandleRelease(x, y, static_cast<int>(ev->button));
   }
   return TRUE;
 }

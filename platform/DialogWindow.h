@@ -82,6 +82,12 @@ class DialogWindow {
   ItemWindow* focusItem() const { return focusItem_; }
   void SetFocusItem(ItemWindow* item) { focusItem_ = item; }
 
+  // The item holding the mouse between a press on it and the release:
+  // moves and the release anywhere over the dialog go to it.
+  void SetCapture(ItemWindow* item) { captureItem_ = item; }
+  void ReleaseCapture() { captureItem_ = nullptr; }
+  ItemWindow* captureItem() const { return captureItem_; }
+
   // The left button as last seen by any window of the program.
   static bool IsLeftButtonDown();
   static void NoteLeftButton(bool down);
@@ -118,6 +124,10 @@ class DialogWindow {
   static gboolean OnKeySignal(GtkWidget*, GdkEventKey* ev, gpointer self);
   static gboolean OnLayoutDrawSignal(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnLayoutPressSignal(GtkWidget*, GdkEventButton* ev, gpointer self);
+  static gboolean OnLayoutMotionSignal(GtkWidget*, GdkEventMotion* ev, gpointer self);
+  static gboolean OnLayoutReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self);
+  // A root position in the captured item's coordinates.
+  void ToCaptureItem(double rootX, double rootY, int& x, int& y) const;
   static gboolean OnConfigureSignal(GtkWidget*, GdkEventConfigure* ev, gpointer self);
   static gboolean OnWindowStateSignal(GtkWidget*, GdkEventWindowState* ev, gpointer self);
 
@@ -134,6 +144,7 @@ class DialogWindow {
   bool visible_ = false;
   bool maximized_ = false;
   ItemWindow* focusItem_ = nullptr;
+  ItemWindow* captureItem_ = nullptr;
   uint32_t pressTime_ = 0;
   int pressRootX_ = 0;
   int pressRootY_ = 0;

@@ -66,6 +66,9 @@ void ItemWindow::CreateWidget(GtkWidget* layout) {
 
 void ItemWindow::ForgetWidget() {
   hoverTimer_.reset();
+  if (dialog_.captureItem() == this) {
+    dialog_.ReleaseCapture();
+  }
   widget_ = nullptr;
   content_ = nullptr;
   pressed_ = pushed_ = false;
@@ -119,6 +122,9 @@ void ItemWindow::Enable(bool enabled) {
   }
   if (!enabled) {
     pressed_ = pushed_ = false;
+    if (dialog_.captureItem() == this) {
+      dialog_.ReleaseCapture();
+    }
   }
 }
 
@@ -182,6 +188,7 @@ void ItemWindow::HandlePress(int x, int y, int button, bool doubleClick) {
     dialog_.SetFocusItem(this);
   }
   pressed_ = true;
+  dialog_.SetCapture(this);
   if (handler_ != nullptr) {
     if (doubleClick) {
       handler_->OnDoubleClick(x, y);
@@ -202,6 +209,9 @@ void ItemWindow::HandleRelease(int x, int y, int button) {
   DialogWindow::NoteLeftButton(false);
   const bool wasPressed = pressed_;
   pressed_ = false;
+  if (dialog_.captureItem() == this) {
+    dialog_.ReleaseCapture();
+  }
   if (handler_ != nullptr && wasPressed) {
     handler_->OnMouseRelease(x, y);
   }
@@ -277,12 +287,24 @@ gboolean ItemWindow::OnButtonPressSignal(GtkWidget*, GdkEventButton* ev, gpointe
     }
     return TRUE;
   }
+  if (ev->button == 1 && item->enabled_ && ev->type == GDK_BUTTON_PRESS) {
+    // Capture: every pointer event goes to this item until the release.
+    if (GdkSeat* seat = gdk_event_get_seat(reinterpret_cast<GdkEvent*>(ev)); seat != nullptr) {
+      gdk_seat_grab(seat, ev->window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
+                    reinterpret_cast<GdkEvent*>(ev), nullptr, nullptr);
+    }
+  }
   item->HandlePress(static_cast<int>(ev->x), static_cast<int>(ev->y), static_cast<int>(ev->button),
                     ev->type == GDK_2BUTTON_PRESS);
   return TRUE;
 }
 
 gboolean ItemWindow::OnButtonReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
+  if (ev->button == 1) {
+    if (GdkSeat* seat = gdk_event_get_seat(reinterpret_cast<GdkEvent*>(ev)); seat != nullptr) {
+      gdk_seat_ungrab(seat);
+    }
+  }
   static_cast<ItemWindow*>(self)->HandleRelease(static_cast<int>(ev->x), static_cast<int>(ev->y),
                                                 static_cast<int>(ev->button));
   return TRUE;

@@ -132,14 +132,16 @@ void Origin(DialogWindow& dialog, int& ox, int& oy) {
   }
 }
 
-void RunXdotool(const std::string& arguments) {
+}  // namespace
+
+void Xdotool(const std::string& arguments) {
   const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) {
     std::fprintf(stderr, "xdotool failed: %s\n", arguments.c_str());
   }
 }
 
-std::string At(DialogWindow& dialog, int x, int y) {
+std::string PointerAt(DialogWindow& dialog, int x, int y) {
   int ox = 0;
   int oy = 0;
   Origin(dialog, ox, oy);
@@ -148,19 +150,17 @@ std::string At(DialogWindow& dialog, int x, int y) {
   return s.str();
 }
 
-}  // namespace
-
 void MoveTo(DialogWindow& dialog, int x, int y) {
-  RunXdotool(At(dialog, x, y));
+  Xdotool(PointerAt(dialog, x, y));
   Pump(60);
 }
 
 std::string XdotoolClickArgs(DialogWindow& dialog, int x, int y) {
-  return At(dialog, x, y) + " sleep 0.05 click 1";
+  return PointerAt(dialog, x, y) + " sleep 0.05 click 1";
 }
 
 void Click(DialogWindow& dialog, int x, int y) {
-  RunXdotool(XdotoolClickArgs(dialog, x, y));
+  Xdotool(XdotoolClickArgs(dialog, x, y));
   Pump(80);
 }
 
@@ -168,18 +168,18 @@ void Drag(DialogWindow& dialog, const std::vector<std::pair<int, int>>& points) 
   if (points.empty()) {
     return;
   }
-  RunXdotool(At(dialog, points.front().first, points.front().second) + " mousedown 1");
+  Xdotool(PointerAt(dialog, points.front().first, points.front().second) + " mousedown 1");
   Pump(40);
   for (size_t i = 1; i < points.size(); ++i) {
-    RunXdotool(At(dialog, points[i].first, points[i].second));
+    Xdotool(PointerAt(dialog, points[i].first, points[i].second));
     Pump(40);
   }
-  RunXdotool("mouseup 1");
+  Xdotool("mouseup 1");
   Pump(60);
 }
 
 void Key(const std::string& keys) {
-  RunXdotool("key " + keys);
+  Xdotool("key " + keys);
   Pump(60);
 }
 

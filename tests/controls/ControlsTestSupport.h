@@ -53,6 +53,10 @@ void MoveTo(DialogWindow& dialog, int x, int y);
 void Click(DialogWindow& dialog, int x, int y);
 void Drag(DialogWindow& dialog, const std::vector<std::pair<int, int>>& points);
 void Key(const std::string& keys);  // xdotool key names, e.g. "Escape" "alt+F4"
+// Runs xdotool with these arguments and waits for it.
+void Xdotool(const std::string& arguments);
+// Pointer position arguments for a client point of the dialog.
+std::string PointerAt(DialogWindow& dialog, int x, int y);
 // The same, started without waiting (for use while a modal loop runs).
 void SpawnXdotool(const std::string& arguments);
 std::string XdotoolClickArgs(DialogWindow& dialog, int x, int y);
