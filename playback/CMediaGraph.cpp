@@ -361,6 +361,31 @@ void CMediaGraph::RemoveIdleFilters() {
     gst_bin_remove(GST_BIN(pipeline_.get()), e.get());
 }
 
+double CMediaGraph::OutputVolume() const {
+  if (audio_renderer_ == nullptr)
+    return -1.0;
+  GstElementPtr v(gst_bin_get_by_name(GST_BIN(audio_renderer_), "volume"));
+  double volume = -1.0;
+  if (v)
+    g_object_get(v.get(), "volume", &volume, nullptr);
+  return volume;
+}
+
+std::vector<std::string> CMediaGraph::ElementNames() const {
+  std::vector<std::string> names;
+  if (!pipeline_)
+    return names;
+  GstIterator* it = gst_bin_iterate_elements(GST_BIN(pipeline_.get()));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+    names.emplace_back(GST_OBJECT_NAME(g_value_get_object(&item)));
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return names;
+}
+
 void CMediaGraph::SetVolume(double volume) {
   volume_ = volume;
   SetRendererVolume(audio_renderer_, volume);

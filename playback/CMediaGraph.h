@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "playback/CStreamParseFilter.h"
 #include "playback/CVideoRenderer.h"
@@ -64,6 +65,12 @@ class CMediaGraph {
   // The last error and warning the pipeline reported (empty when none).
   const std::string& LastError() const { return last_error_; }
   const std::string& LastWarning() const { return last_warning_; }
+  // The rate the pipeline plays at now (the requested rate takes effect at Run).
+  double AppliedRate() const { return applied_rate_; }
+  // Output volume of the sound chain (0 to 1); -1 without a sound chain.
+  double OutputVolume() const;
+  // Names of the elements in the pipeline, in no particular order.
+  std::vector<std::string> ElementNames() const;
   // Reads what the pipeline reported since the last call.
   void PollBus();
 
