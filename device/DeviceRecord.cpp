@@ -128,7 +128,9 @@ bool DeviceRecord::ReadSettingsFile(const std::string& path, SettingsReadInfo* i
   SettingsReadInfo& result = info ? *info : local;
   result = SettingsReadInfo();
 
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO or device node at the path must not hang the read;
+  // only regular files are read, and for those the flag changes nothing.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0) {
     result.error = errno;

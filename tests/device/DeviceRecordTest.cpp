@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -134,7 +135,9 @@ TEST(DeviceRecord, ReadFailures) {
 
 TEST(DeviceRecord, UnopenableFileLeavesTheRecordUnchanged) {
   TempDir dir;
-  for (const std::string& path : {dir.File("missing.cfg"), dir.path().string()}) {
+  ASSERT_EQ(::mkfifo(dir.File("fifo.cfg").c_str(), 0600), 0);  // must not block the read
+  for (const std::string& path :
+       {dir.File("missing.cfg"), dir.path().string(), dir.File("fifo.cfg")}) {
     DeviceRecord record;
     record.SetupForModel("KTDV-000");
     record.SetHeaderText("keep");
