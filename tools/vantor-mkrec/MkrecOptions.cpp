@@ -68,6 +68,13 @@ bool ParseCamera(const std::string& text, CameraSpec* spec) {
   if (w % 2 != 0 || h % 2 != 0 || num < den || num > 240 * den) {
     return false;
   }
+  // 29.97, 59.94 and 23.976 stand for the exact NTSC rates (n × 1000/1001).
+  for (long long base : {24, 30, 60, 120}) {
+    if (std::fabs(static_cast<double>(num) / den - base * 1000.0 / 1001.0) < 0.005) {
+      num = base * 1000;
+      den = 1001;
+    }
+  }
   *spec = CameraSpec{static_cast<int>(w), static_cast<int>(h), static_cast<int>(num),
                      static_cast<int>(den)};
   return true;
@@ -105,7 +112,8 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
   MkrecOptions opt;
   bool rear_given = false;
   bool no_rear = false;
-  bool only_seed_allowed = false;
+  bool demo_card = false;
+  int recording_options = 0;  // options other than --seed and --demo-card
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -131,6 +139,9 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
     };
     std::string text;
     long long n = 0;
+    if (arg != "--seed" && arg != "--demo-card") {
+      ++recording_options;
+    }
     if (arg == "--duration") {
       long long num = 0;
       long long den = 1;
@@ -215,7 +226,7 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
       if (!value(&opt.demo_card)) {
         return false;
       }
-      only_seed_allowed = true;
+      demo_card = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       *error = "unknown option " + arg;
       return false;
@@ -224,9 +235,8 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
     }
   }
 
-  if (only_seed_allowed) {
-    if (!positional.empty() || args.size() > 4 ||
-        (args.size() == 4 && args[0] != "--seed" && args[2] != "--seed")) {
+  if (demo_card) {
+    if (recording_options > 0) {
       *error = "--demo-card takes only a folder (and --seed)";
       return false;
     }

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "tools/vantor-mkrec/EncodedTrack.h"
+#include "tools/vantor-mkrec/AudioTrack.h"
 #include "tools/vantor-mkrec/LibavHandles.h"
+#include "tools/vantor-mkrec/VideoTrack.h"
 
 namespace vantor {
 namespace {

@@ -46,12 +46,6 @@ void UtcFields(double utc_seconds, std::string* time, std::string* date) {
 
 }  // namespace
 
-const MotionSample& MotionAt(const std::vector<MotionSample>& motion, int64_t ms) {
-  auto it = std::upper_bound(motion.begin(), motion.end(), ms,
-                             [](int64_t t, const MotionSample& s) { return t < s.ms; });
-  return it == motion.begin() ? motion.front() : *(it - 1);
-}
-
 RouteGenerator::RouteGenerator(const DriveSettings& settings) : settings_(settings) {
   Simulate();
   if (settings_.duration_s >= 5) {

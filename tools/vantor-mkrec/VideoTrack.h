@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/vantor-mkrec/EncodedTrack.h"
+#include "tools/vantor-mkrec/MkrecOptions.h"
+#include "tools/vantor-mkrec/VideoSynth.h"
+
+namespace vantor {
+
+// H.264 picture of one camera, drawn by VideoSynth. x264 at the "veryfast"
+// preset without B-frames (so decode order is display order and no edit list
+// shifts the times), a keyframe exactly every `gop` frames (no scene-cut
+// keyframes), CRF 20 or the given bitrate.
+class VideoTrack : public EncodedTrack {
+ public:
+  static std::unique_ptr<VideoTrack> Create(AVFormatContext* output, const CameraSpec& spec,
+                                            int kbps, int gop, VideoSynth::Camera camera,
+                                            double duration_s, std::string* error);
+
+  double NextTime() const override;
+  bool EncodeNext(std::string* error) override;
+  int64_t FrameCount() const { return frame_count_; }
+  void SetSceneOffset(double seconds) { synth_.SetSceneOffset(seconds); }
+
+ private:
+  VideoTrack(AVFormatContext* output, CodecContextPtr codec, AVStream* stream,
+             const CameraSpec& spec, VideoSynth::Camera camera, int64_t frame_count);
+
+  CameraSpec spec_;
+  VideoSynth synth_;
+  FramePtr frame_;
+  int64_t frame_count_;
+  int64_t next_ = 0;
+};
+
+}  // namespace vantor
