@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <set>
 #include <string>
 
 #include "skin/AttributeGrammar.h"
@@ -125,6 +126,7 @@ bool ReadCommonAttributes(const TiXmlElement& e, ControlDescription& control,
 
 void ReadControls(const TiXmlElement& controls, const ScriptDefaults& defaults,
                   DialogDescription& out, ProblemLog& log) {
+  std::set<SkinId> seen;
   for (const TiXmlElement* e = controls.FirstChildElement(); e; e = e->NextSiblingElement()) {
     const auto type = Attribute(*e, "type");
     const std::string typeName = type ? SanitizeUtf8(*type) : std::string();
@@ -152,6 +154,8 @@ void ReadControls(const TiXmlElement& controls, const ScriptDefaults& defaults,
         element + " " + control.typeLower + (id ? " " + Quoted(SanitizeUtf8(*id)) : "")};
     if (!ReadCommonAttributes(*e, control, context))
       continue;
+    if (!seen.insert(control.id).second)
+      log.Add(e, context.label + " uses the id of an earlier control");
     control.details = script::ReadControlDetails(control.kind, *e, control.placements, context);
     out.controls.push_back(std::move(control));
   }

@@ -234,10 +234,11 @@ TEST(SkinScript, ControlsLeftOutAndKeptInDocumentOrder) {
       "<e id='x.notype'><mode>0</mode></e>"
       "<f type='text'><mode>0</mode></f>"
       "<g type='web' id='x.nomode'/>"
+      "<i type='image' id='x.button.one'><mode/></i>"
       "<h type='VIDEO' id='x.video'><mode geobase='right,bottom' x='1' y='2' w='3' h='4'>1"
       "</mode><mode>-1</mode><mode>1</mode><mode x='9'>2</mode></h>"));
   ASSERT_TRUE(p.ok);
-  ASSERT_EQ(p.dialog.controls.size(), 2u);
+  ASSERT_EQ(p.dialog.controls.size(), 3u);
   const ControlDescription& button = p.dialog.controls[0];
   EXPECT_EQ(button.typeName, "Button");
   EXPECT_EQ(button.typeLower, "button");
@@ -247,7 +248,9 @@ TEST(SkinScript, ControlsLeftOutAndKeptInDocumentOrder) {
   ASSERT_EQ(button.placements.size(), 1u);
   EXPECT_EQ(button.placements.at(0).anchor, 0u);
 
-  const ControlDescription& video = p.dialog.controls[1];
+  // A repeated id is kept (the dialog decides which one it binds).
+  EXPECT_EQ(p.dialog.controls[1].kind, ControlKind::kImage);
+  const ControlDescription& video = p.dialog.controls[2];
   EXPECT_TRUE(std::holds_alternative<std::monostate>(video.details));
   // -1 is ignored; the second mode 1 replaces the first.
   ASSERT_EQ(video.placements.size(), 2u);
@@ -259,7 +262,8 @@ TEST(SkinScript, ControlsLeftOutAndKeptInDocumentOrder) {
        {"<b> left out: type \"combobox\" makes no control", "<c> left out: type \"tab\"",
         "<d> left out: unknown type \"dial\"", "<e> left out: no \"type\" attribute",
         "<f> text left out: no \"id\" attribute", "<g> web \"x.nomode\" left out: no <mode>",
-        "<mode> -1 is negative", "a second <mode> 1 replaces the first"})
+        "<mode> -1 is negative", "a second <mode> 1 replaces the first",
+        "<i> image \"x.button.one\" uses the id of an earlier control"})
     EXPECT_TRUE(p.Mentions(finding)) << finding;
   EXPECT_TRUE(p.Mentions("line 1: "));
 }
