@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace vantor::testing {
@@ -120,6 +124,15 @@ Picture GrabWindow(DialogWindow& dialog) {
   return p;
 }
 
+bool WindowShows(DialogWindow& dialog, int x, int y, SkinColor color, int timeoutMs) {
+  return PumpUntil(
+      [&] {
+        Picture p = GrabWindow(dialog);
+        return p.surface && Near(p.At(x, y), color);
+      },
+      timeoutMs);
+}
+
 namespace {
 
 void Origin(DialogWindow& dialog, int& ox, int& oy) {
@@ -142,6 +155,11 @@ void Xdotool(const std::string& arguments) {
 }
 
 std::string PointerAt(DialogWindow& dialog, int x, int y) {
+  if (dialog.gtkWindow() != nullptr) {
+    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(dialog.gtkWindow())); w != nullptr) {
+      gdk_window_raise(w);  // above any other test's window on the display
+    }
+  }
   int ox = 0;
   int oy = 0;
   Origin(dialog, ox, oy);
@@ -189,6 +207,20 @@ void SpawnXdotool(const std::string& arguments) {
   if (!g_spawn_command_line_async(command.c_str(), &error)) {
     std::fprintf(stderr, "cannot start xdotool: %s\n", error->message);
     g_error_free(error);
+  }
+}
+
+PointerLock::PointerLock() {
+  fd_ = open(VANTOR_BINARY_DIR "/controls-pointer.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_EX);
+  }
+}
+
+PointerLock::~PointerLock() {
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_UN);
+    close(fd_);
   }
 }
 

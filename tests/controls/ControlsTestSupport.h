@@ -46,6 +46,9 @@ Picture PaintItem(ItemWindow& item, SkinColor under = 0xFF000000u);
 // What the X server shows of the dialog's window right now.
 Picture GrabWindow(DialogWindow& dialog);
 
+// Waits until the window shows `color` at a client point.
+bool WindowShows(DialogWindow& dialog, int x, int y, SkinColor color, int timeoutMs = 2000);
+
 // Real pointer input at client coordinates of the dialog (runs xdotool and
 // waits for it). `Drag` presses at the first point, moves through the
 // others and releases at the last.
@@ -60,6 +63,19 @@ std::string PointerAt(DialogWindow& dialog, int x, int y);
 // The same, started without waiting (for use while a modal loop runs).
 void SpawnXdotool(const std::string& arguments);
 std::string XdotoolClickArgs(DialogWindow& dialog, int x, int y);
+
+// Held by every test that moves the one pointer of the display, so that
+// such tests running in parallel processes take turns.
+class PointerLock {
+ public:
+  PointerLock();
+  ~PointerLock();
+  PointerLock(const PointerLock&) = delete;
+  PointerLock& operator=(const PointerLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // Whether colours match within `tolerance` per channel.
 bool Near(SkinColor a, SkinColor b, int tolerance = 2);

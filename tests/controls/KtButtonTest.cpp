@@ -133,6 +133,7 @@ TEST_F(KtButtonTest, NewBackgroundRendersThePicturesAnew) {
 }
 
 TEST_F(KtButtonTest, RealPointerHoversClicksAndTogglesOnReleaseInside) {
+  PointerLock pointer;
   Build("check");
   ASSERT_TRUE(dialog_->Create());
   ASSERT_TRUE(PumpUntil([&] {
@@ -142,15 +143,15 @@ TEST_F(KtButtonTest, RealPointerHoversClicksAndTogglesOnReleaseInside) {
   MoveTo(*dialog_, 150, 80);
   MoveTo(*dialog_, 60, 40);
   ASSERT_TRUE(PumpUntil([&] { return button_->hovering(); }));
-  Pump(50);
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(60, 40), kStateColors[kStateHover]));
+  EXPECT_TRUE(WindowShows(*dialog_, 60, 40, kStateColors[kStateHover]));
 
   Click(*dialog_, 60, 40);
+  ASSERT_TRUE(PumpUntil([&] { return !dialog_->commands.empty(); }));
   EXPECT_EQ(dialog_->commands, std::vector<uint32_t>{1200});
   EXPECT_TRUE(button_->checked());
   Pump(50);
   // Focused, checked, hovering.
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(60, 40), kStateColors[kStateHover2]));
+  EXPECT_TRUE(WindowShows(*dialog_, 60, 40, kStateColors[kStateHover2]));
 
   // Pressed, dragged out and released outside: no click, no toggle, and
   // leaving shows the resting picture.
@@ -158,8 +159,7 @@ TEST_F(KtButtonTest, RealPointerHoversClicksAndTogglesOnReleaseInside) {
   EXPECT_EQ(dialog_->commands.size(), 1u);
   EXPECT_TRUE(button_->checked());
   EXPECT_FALSE(button_->hovering());
-  Pump(50);
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(60, 40), kStateColors[kStateChecked]));
+  EXPECT_TRUE(WindowShows(*dialog_, 60, 40, kStateColors[kStateChecked]));
   dialog_->DestroyWindow();
 }
 

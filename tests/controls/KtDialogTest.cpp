@@ -257,6 +257,7 @@ TEST_F(KtDialogTest, MessagesPostedToAGoneDialogAreDropped) {
 }
 
 TEST_F(KtDialogTest, RealWindowShowsTheSkinAndDragsByItsBackground) {
+  PointerLock pointer;
   AddSolidImage("dlg\\ok.png", 8, 8, 0xFF30C030u);
   constexpr char kLive[] = R"(<skin>
     <property><geometry x="60" y="60" w="240" h="120"/>
@@ -274,23 +275,23 @@ TEST_F(KtDialogTest, RealWindowShowsTheSkinAndDragsByItsBackground) {
     GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(dialog.gtkWindow()));
     return w != nullptr && gdk_window_is_viewable(w);
   }));
-  Pump(150);
-  Picture shot = GrabWindow(dialog);
-  ASSERT_TRUE(shot.surface);
+  EXPECT_TRUE(WindowShows(dialog, 200, 110, 0xFF000080u));
+  EXPECT_TRUE(WindowShows(dialog, 50, 85, 0xFF30C030u));
   if (const char* out = std::getenv("VANTOR_SHOT_DIR")) {
-    cairo_surface_write_to_png(shot.surface.get(), (std::string(out) + "/dialog.png").c_str());
+    cairo_surface_write_to_png(GrabWindow(dialog).surface.get(),
+                               (std::string(out) + "/dialog.png").c_str());
   }
-  EXPECT_TRUE(Near(shot.At(200, 110), 0xFF000080u)) << Hex(shot.At(200, 110));
-  EXPECT_TRUE(Near(shot.At(50, 85), 0xFF30C030u)) << Hex(shot.At(50, 85));
 
   Click(dialog, 200, 110);  // background: a window drag starts
-  EXPECT_EQ(dialog.moveDrags, 1);
+  EXPECT_TRUE(PumpUntil([&] { return dialog.moveDrags == 1; }));
   Click(dialog, 150, 20);  // the text takes no mouse: also the background
-  EXPECT_EQ(dialog.moveDrags, 2);
+  EXPECT_TRUE(PumpUntil([&] { return dialog.moveDrags == 2; }));
   dialog.SetDraggable(false);
   Click(dialog, 200, 110);
   EXPECT_EQ(dialog.moveDrags, 2);
   Click(dialog, 50, 85);
+  EXPECT_TRUE(PumpUntil([&] { return !dialog.commands.empty(); }));
+  EXPECT_EQ(dialog.moveDrags, 2);
   EXPECT_EQ(dialog.commands, std::vector<uint32_t>{1});
   dialog.DestroyWindow();
 }

@@ -132,6 +132,7 @@ TEST_F(KtListCtrlTest, TenThousandRowsStaySmooth) {
 }
 
 TEST_F(KtListCtrlTest, DoubleClickNotifiesTheRowAndTheWheelScrolls) {
+  PointerLock pointer;
   dialog_ = std::make_unique<TestDialog>(
       std::vector<TestBinding>{{"t.list.files", ControlKind::kList, 1500}});
   ASSERT_TRUE(dialog_->BuildSkin(ListScript(R"(<column index="0" width="280"/>)").c_str()));

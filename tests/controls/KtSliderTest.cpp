@@ -114,6 +114,7 @@ TEST_F(KtSliderTest, VerticalSliderFillsFromTheBottomAndIsNotDragged) {
 }
 
 TEST_F(KtSliderTest, RealDragPostsEveryMoveAndShowsTheActiveThumb) {
+  PointerLock pointer;
   KtSlider* slider = Build(SliderScript());
   ASSERT_TRUE(dialog_->Create());
   ASSERT_TRUE(PumpUntil([&] {
@@ -123,6 +124,7 @@ TEST_F(KtSliderTest, RealDragPostsEveryMoveAndShowsTheActiveThumb) {
   Pump(50);
   // Press at track x + 55: 55 * 10 / 100 = 5.
   Click(*dialog_, 50 + 55, 50);
+  ASSERT_TRUE(PumpUntil([&] { return !dialog_->messages.empty() && !slider->dragging(); }));
   EXPECT_EQ(slider->value(), 5);
   EXPECT_EQ(PostedValues(slider), std::vector<intptr_t>{5});
   EXPECT_FALSE(slider->dragging());
@@ -134,19 +136,16 @@ TEST_F(KtSliderTest, RealDragPostsEveryMoveAndShowsTheActiveThumb) {
   // on the first move after the press is not reported by GDK.
   Xdotool(PointerAt(*dialog_, 60, 50) + " sleep 0.05 " + PointerAt(*dialog_, 20, 50));
   ASSERT_TRUE(PumpUntil([&] { return slider->value() == 0; }));
-  Pump(50);
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(50 + 2, 50), kActiveThumb));
+  EXPECT_TRUE(WindowShows(*dialog_, 50 + 2, 50, kActiveThumb));
   Xdotool(PointerAt(*dialog_, 190, 95));  // right of it, below the slider
   ASSERT_TRUE(PumpUntil([&] { return slider->value() == 10; }));
   Xdotool("mouseup 1");
   ASSERT_TRUE(PumpUntil([&] { return !slider->dragging(); }));
   EXPECT_EQ(PostedValues(slider), (std::vector<intptr_t>{3, 1, 0, 10}));
   // The release repaints nothing: the active thumb stays until a repaint.
-  Pump(50);
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(150 - 2, 50), kActiveThumb));
+  EXPECT_TRUE(WindowShows(*dialog_, 150 - 2, 50, kActiveThumb));
   slider->Invalidate();
-  Pump(50);
-  EXPECT_TRUE(Near(GrabWindow(*dialog_).At(150 - 2, 50), kThumb));
+  EXPECT_TRUE(WindowShows(*dialog_, 150 - 2, 50, kThumb));
   dialog_->DestroyWindow();
 }
 
