@@ -4,8 +4,21 @@
 
 namespace vantor {
 
+namespace {
+// Larger than any screen area a window covers; a bigger request is a fault.
+constexpr int64_t kMaxPixels = int64_t{1} << 26;
+}  // namespace
+
 KtMemDC::KtMemDC(cairo_t* target, const SkinRect* rect, bool startFromTarget, SkinColor fill)
     : target_(target) {
+  Open(rect, startFromTarget, fill);
+  if (!cr_) {
+    // cairo_create(nullptr) gives the inert context in an error state.
+    cr_ = cairo_create(nullptr);
+  }
+}
+
+void KtMemDC::Open(const SkinRect* rect, bool startFromTarget, SkinColor fill) {
   if (!target_ || cairo_status(target_) != CAIRO_STATUS_SUCCESS) {
     target_ = nullptr;
     return;
@@ -27,9 +40,12 @@ KtMemDC::KtMemDC(cairo_t* target, const SkinRect* rect, bool startFromTarget, Sk
   cairo_surface_t* targetSurface = cairo_get_group_target(target_);
   double scaleX = 1, scaleY = 1;
   cairo_surface_get_device_scale(targetSurface, &scaleX, &scaleY);
-  const int pixelsW = static_cast<int>(std::ceil(rect_.w * scaleX));
-  const int pixelsH = static_cast<int>(std::ceil(rect_.h * scaleY));
-  surface_ = SurfaceRef::Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsW, pixelsH));
+  const double pixelsW = std::ceil(rect_.w * scaleX), pixelsH = std::ceil(rect_.h * scaleY);
+  if (pixelsW * pixelsH > static_cast<double>(kMaxPixels)) {
+    return;
+  }
+  surface_ = SurfaceRef::Adopt(cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(pixelsW), static_cast<int>(pixelsH)));
   if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
     surface_.reset();
     return;
@@ -56,11 +72,10 @@ KtMemDC::KtMemDC(cairo_t* target, const SkinRect* rect, bool startFromTarget, Sk
 }
 
 KtMemDC::~KtMemDC() {
-  if (!cr_) {
+  cairo_destroy(cr_);
+  if (!surface_) {
     return;
   }
-  cairo_destroy(cr_);
-  cr_ = nullptr;
   cairo_surface_flush(surface_.get());
   cairo_save(target_);
   cairo_set_operator(target_, CAIRO_OPERATOR_SOURCE);

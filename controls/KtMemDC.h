@@ -24,8 +24,9 @@ class KtMemDC {
   // Copies the picture to the target (replacing what was there).
   ~KtMemDC();
 
-  // The context to draw with; same coordinates as the target's. Null when
-  // there is no target or the rectangle is empty.
+  // The context to draw with; same coordinates as the target's. Never null:
+  // without a target or with an empty rectangle it is an inert context in an
+  // error state, on which drawing does nothing.
   cairo_t* cr() const { return cr_; }
   operator cairo_t*() const { return cr_; }
   // The off-screen picture (device pixels of the covered rectangle).
@@ -33,6 +34,8 @@ class KtMemDC {
   const SkinRect& rect() const { return rect_; }
 
  private:
+  void Open(const SkinRect* rect, bool startFromTarget, SkinColor fill);
+
   cairo_t* target_ = nullptr;
   SkinRect rect_;
   SurfaceRef surface_;

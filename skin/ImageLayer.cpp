@@ -29,7 +29,14 @@ inline uint32_t StraightRgb(uint32_t pixel) {
   return (un((pixel >> 16) & 0xFF) << 16) | (un((pixel >> 8) & 0xFF) << 8) | un(pixel & 0xFF);
 }
 
+// A layer larger than this comes from a broken skin (a percentage in the
+// thousands, say) and is not composed: eight 4K screens' worth.
+constexpr int64_t kMaxLayerPixels = int64_t{1} << 26;
+
 SurfaceRef NewSurface(int width, int height) {
+  if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxLayerPixels) {
+    return {};
+  }
   SurfaceRef s = SurfaceRef::Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) {
     return {};
@@ -336,7 +343,7 @@ void RenderImageLayer(ImageLayer& layer, int32_t ownerWidth, int32_t ownerHeight
   layer.renderedOwnerWidth_ = ownerWidth;
   layer.renderedOwnerHeight_ = ownerHeight;
   layer.rendered_ = true;
-  SurfaceRef work = r.w > 0 && r.h > 0 ? NewSurface(r.w, r.h) : SurfaceRef();
+  SurfaceRef work = NewSurface(r.w, r.h);
   if (!work) {
     return;  // nothing to show at this size
   }

@@ -286,6 +286,17 @@ TEST(ImageLayer, RendersOncePerBindingOrOwnerSize) {
   EXPECT_EQ(ImageCache::Instance().CountOf(id), before);
 }
 
+TEST(ImageLayer, AHugeLayerFromABrokenSkinIsNotComposed) {
+  ImageLayer layer;
+  // 100000 percent of the owner's width.
+  ASSERT_TRUE(BindImageLayer(layer, {0, 0, 100000, 100}, kFull, SkinId(), kRed, false, 0,
+                             kDrawStretch, anchor::kPercent));
+  const SurfaceRef target = Paint(layer, 1000, 1000, kBlue);
+  EXPECT_TRUE(layer.rendered());
+  EXPECT_EQ(layer.bitmap(), nullptr);
+  EXPECT_EQ(Pixel(target.get(), 0, 0), kBlue);
+}
+
 TEST(ImageLayer, AnchoredLayerTakesItsBackgroundWhereItLands) {
   // The background encodes its own coordinates.
   auto code = [](int x, int y) -> SkinColor {

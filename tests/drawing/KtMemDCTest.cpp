@@ -71,15 +71,20 @@ TEST(KtMemDC, StartFromATranslatedTargetReadsTheRightPixels) {
   EXPECT_EQ(Pixel(target.get(), 8, 5), Code(8, 5)) << "copied back unchanged";
 }
 
-TEST(KtMemDC, NoTargetOrAnEmptyRectangleGivesNoContext) {
-  KtMemDC none(nullptr, nullptr, true);
-  EXPECT_EQ(none.cr(), nullptr);
+TEST(KtMemDC, WithoutTargetOrAreaDrawingGoesNowhere) {
+  {
+    KtMemDC none(nullptr, nullptr, true);
+    ASSERT_NE(none.cr(), nullptr);
+    EXPECT_NE(cairo_status(none.cr()), CAIRO_STATUS_SUCCESS);
+    cairo_paint(none);  // harmless
+  }
   const SurfaceRef target = MakeSurface(4, 4, kBlue);
   Context c(target.get());
-  const SkinRect empty{0, 0, 0, 4};
-  {
-    KtMemDC mem(c.cr, &empty, false, kRed);
-    EXPECT_EQ(mem.cr(), nullptr);
+  const SkinRect cases[] = {{0, 0, 0, 4}, {0, 0, 4, -1}, {0, 0, 30000, 30000}};
+  for (const SkinRect& rect : cases) {
+    KtMemDC mem(c.cr, &rect, false, kRed);
+    EXPECT_EQ(mem.surface(), nullptr);
+    cairo_paint(mem);
   }
   EXPECT_EQ(Pixel(target.get(), 0, 0), kBlue);
 }
