@@ -298,7 +298,7 @@ TEST(Mkrec, GeneratedDriveIsPlausibleAndReproducible) {
         EXPECT_EQ(second, last_second + 1);
       }
       last_second = second;
-      EXPECT_EQ(f[9], "111226");
+      EXPECT_EQ(f[9], "121226");
       if (f[2] == "V") {
         ++invalid;
         EXPECT_EQ(f[3], "");

@@ -27,18 +27,18 @@ struct DemoRecording {
 // A morning drive recorded in 4 s pieces, an event during it, two manual
 // clips, and two motion clips while parked at noon.
 constexpr DemoRecording kRecordings[] = {
-    {"NORMAL", 'N', "20261212081500", "mp4", AudioKind::kAac, true},
-    {"NORMAL", 'N', "20261212081504", "mp4", AudioKind::kAac, true},
-    {"NORMAL", 'N', "20261212081508", "mp4", AudioKind::kAac, true},
-    {"NORMAL", 'N', "20261212081512", "mp4", AudioKind::kPcm, true},
-    {"NORMAL", 'N', "20261212081516", "mp4", AudioKind::kAac, true},
-    {"EVENT", 'E', "20261212081509", "mp4", AudioKind::kAac, true},
-    {"EVENT", 'E', "20261212081742", "mkv", AudioKind::kAac, true},
-    {"EVENT", 'E', "20261212082015", "mp4", AudioKind::kAac, true},
-    {"MANUAL", 'M', "20261212081630", "mp4", AudioKind::kAac, true},
-    {"MANUAL", 'M', "20261212081851", "mkv", AudioKind::kPcm, true},
-    {"MOTION", 'P', "20261212120312", "mp4", AudioKind::kNone, false},
-    {"MOTION", 'P', "20261212121547", "mp4", AudioKind::kAac, true},
+    {"NORMAL", 'N', "20261212101500", "mp4", AudioKind::kAac, true},
+    {"NORMAL", 'N', "20261212101504", "mp4", AudioKind::kAac, true},
+    {"NORMAL", 'N', "20261212101508", "mp4", AudioKind::kAac, true},
+    {"NORMAL", 'N', "20261212101512", "mp4", AudioKind::kPcm, true},
+    {"NORMAL", 'N', "20261212101516", "mp4", AudioKind::kAac, true},
+    {"EVENT", 'E', "20261212101509", "mp4", AudioKind::kAac, true},
+    {"EVENT", 'E', "20261212101742", "mkv", AudioKind::kAac, true},
+    {"EVENT", 'E', "20261212102015", "mp4", AudioKind::kAac, true},
+    {"MANUAL", 'M', "20261212101630", "mp4", AudioKind::kAac, true},
+    {"MANUAL", 'M', "20261212101851", "mkv", AudioKind::kPcm, true},
+    {"MOTION", 'P', "20261212140312", "mp4", AudioKind::kNone, false},
+    {"MOTION", 'P', "20261212141547", "mp4", AudioKind::kAac, true},
 };
 
 // Seconds since 1970 of a YYYYMMDDhhmmss on the dashcam's clock.
@@ -76,6 +76,7 @@ bool MakeDemoCard(const std::string& dir, uint64_t seed, std::string* error) {
     options.audio = rec.audio;
     options.seed = seed * 100 + index++;
     options.start_utc = UtcOf(rec.local_start);
+    options.parked = std::string(rec.folder) == "MOTION";
     if (!MakeRecording(options, error)) {
       *error = name + ": " + *error;
       return false;

@@ -40,9 +40,11 @@ struct MkrecOptions {
   std::string cues_out;
   uint64_t seed = 1;
   // UTC start of the drive in seconds since 1970 (no option sets it; the demo
-  // card matches it to each file's name). 2026-12-11 23:15:00 UTC is 08:15 on
-  // the 12th in the dashcam's zone (UTC+9).
-  int64_t start_utc = 1797030900;
+  // card matches it to each file's name). 2026-12-12 01:15:00 UTC is 10:15 on
+  // the dashcam's clock (UTC+9).
+  int64_t start_utc = 1797038100;
+  // A parked car (motion-mode recordings of the demo card); no option sets it.
+  bool parked = false;
   std::string demo_card;  // set: make a demo card folder instead of one recording
 };
 

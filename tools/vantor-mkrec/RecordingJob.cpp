@@ -70,6 +70,7 @@ bool BuildCues(MkrecOptions* settings, std::vector<TelemetryCue>* cues, std::str
     drive.gps_hz = options.gps_hz;
     drive.seed = options.seed;
     drive.start_utc = options.start_utc;
+    drive.parked = options.parked;
     RouteGenerator route(drive);
     *cues = route.GpsCues();
     motion = route.Motion();

@@ -48,7 +48,7 @@ void UtcFields(double utc_seconds, std::string* time, std::string* date) {
 
 RouteGenerator::RouteGenerator(const DriveSettings& settings) : settings_(settings) {
   Simulate();
-  if (settings_.duration_s >= 5) {
+  if (settings_.duration_s >= 5 && !settings_.parked) {
     no_fix_begin_ms_ = static_cast<int64_t>(std::floor(settings_.duration_s * 0.4)) * 1000;
     const double length = std::clamp(std::round(settings_.duration_s / 5), 2.0, 5.0);
     no_fix_end_ms_ = no_fix_begin_ms_ + static_cast<int64_t>(length) * 1000;
@@ -63,6 +63,10 @@ void RouteGenerator::Simulate() {
   car.heading_deg = std::floor(random.Uniform(0, 36)) * 10;
 
   const double total = settings_.duration_s;
+  if (settings_.parked) {
+    Park(&car);
+    return;
+  }
   const double cycle = std::min(total, 60.0);
   double cruise_mps = 0;
   double segment_end = 0;
@@ -119,6 +123,23 @@ void RouteGenerator::Simulate() {
     car.latitude += distance * std::cos(car.heading_deg * kPi / 180.0) / kMetresPerDegree;
     car.longitude += distance * std::sin(car.heading_deg * kPi / 180.0) /
                      (kMetresPerDegree * std::cos(car.latitude * kPi / 180.0));
+  }
+}
+
+void RouteGenerator::Park(MotionSample* car) {
+  const double knock_s = settings_.duration_s * 0.4;
+  const auto steps = static_cast<int64_t>(std::ceil(settings_.duration_s / kStepS));
+  for (int64_t i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) * kStepS;
+    car->ms = static_cast<int64_t>(std::llround(t * 1000));
+    // A knock: a sideways shake at 8 Hz dying away within half a second.
+    const double since = t - knock_s;
+    const double shake = since >= 0 && since < 0.5
+                             ? 8.0 * std::exp(-since * 6) * std::sin(2 * kPi * 8 * since)
+                             : 0.0;
+    car->lateral = shake;
+    car->longitudinal = shake * 0.3;
+    motion_.push_back(*car);
   }
 }
 

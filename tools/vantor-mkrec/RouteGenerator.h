@@ -12,14 +12,17 @@ struct DriveSettings {
   double duration_s = 10;
   int gps_hz = 1;
   uint64_t seed = 1;
-  int64_t start_utc = 1797030900;  // 2026-12-11 23:15:00 UTC, 08:15 on the 12th at UTC+9
+  int64_t start_utc = 0;  // seconds since 1970
+  // A parked car watching in motion mode: it stands with a steady fix and is
+  // knocked (a short shake) at 40% of the recording.
+  bool parked = false;
 };
 
 // A plausible drive through a city: standing, accelerating, cruising, a turn,
 // a hard braking, standing again, another turn. Short recordings get the same
 // story compressed into their length (one cycle lasts at most a minute, longer
 // recordings repeat it with other numbers). A few seconds without a fix (a
-// tunnel) sit at 40% of recordings of 5 s and more.
+// tunnel) sit at 40% of driving recordings of 5 s and more.
 class RouteGenerator {
  public:
   explicit RouteGenerator(const DriveSettings& settings);
@@ -37,6 +40,7 @@ class RouteGenerator {
 
  private:
   void Simulate();
+  void Park(MotionSample* car);
   std::vector<TelemetryCue> FixCues(int64_t ms, double utc_seconds, int index) const;
 
   DriveSettings settings_;
