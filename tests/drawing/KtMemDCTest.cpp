@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DrawingTestUtil.h"
+#include "skin/ImageLayer.h"
+#include "skin/SkinText.h"
 
 namespace vantor {
 namespace {
@@ -76,7 +78,14 @@ TEST(KtMemDC, WithoutTargetOrAreaDrawingGoesNowhere) {
     KtMemDC none(nullptr, nullptr, true);
     ASSERT_NE(none.cr(), nullptr);
     EXPECT_NE(cairo_status(none.cr()), CAIRO_STATUS_SUCCESS);
-    cairo_paint(none);  // harmless
+    cairo_paint(none);  // harmless, and so is the skin's drawing
+    TextSpec text;
+    text.text = "abc";
+    EXPECT_TRUE(DrawSkinText(10, 10, text, none));
+    ImageLayer layer;
+    BindImageLayer(layer, ImageSpec{});
+    RenderImageLayer(layer, 10, 10, none, nullptr, false);
+    BlitImageLayer(layer, 10, 10, none);
   }
   const SurfaceRef target = MakeSurface(4, 4, kBlue);
   Context c(target.get());
