@@ -212,6 +212,17 @@ TEST(Mkrec, FrameCodeReadsBackFromDecodedPictures) {
     EXPECT_EQ(FrameCode(dir, file, c.stream, c.frame, c.width, c.height), c.frame)
         << "stream " << c.stream;
   }
+
+  // With B-frames the pictures still come out in display order with their codes.
+  const std::string reordered = dir.File("bframes.mp4");
+  ASSERT_EQ(Mkrec(dir, reordered + " --duration 2 --front 160x96@10 --no-rear --audio none" +
+                           " --bframes 2 --gop 10")
+                .exitCode,
+            0);
+  EXPECT_GT(Probe(dir, "-show_streams " + reordered)["streams"][0]["has_b_frames"], 0);
+  for (int frame : {3, 11, 18}) {
+    EXPECT_EQ(FrameCode(dir, reordered, 0, frame, 160, 96), frame);
+  }
 }
 
 TEST(Mkrec, MatroskaWithPcmSeeksAndKeepsCueTimes) {
@@ -383,6 +394,7 @@ TEST(Mkrec, BadArgumentsSayWhatIsWrong) {
       {dir.File("x.avi"), "must end in .mp4 or .mkv"},
       {out + " --audio mp3", "--audio expects aac, pcm or none"},
       {out + " --gop 0", "--gop expects a whole number"},
+      {out + " --bframes 9", "--bframes expects a whole number from 0 to 4"},
       {out + " --duration -1", "--duration expects seconds"},
       {out + " --rear 96x64@30 --no-rear", "exclude each other"},
       {out + " --bogus", "unknown option --bogus"},

@@ -85,8 +85,8 @@ bool ParseCamera(const std::string& text, CameraSpec* spec) {
 const char* MkrecUsage() {
   return "usage: vantor-mkrec OUT.mp4|OUT.mkv [--duration SEC] [--front WxH@FPS]\n"
          "                    [--rear WxH@FPS | --no-rear] [--audio aac|pcm|none]\n"
-         "                    [--front-kbps N] [--rear-kbps N] [--gop FRAMES] [--gps-hz N]\n"
-         "                    [--gsensor-hz N] [--no-telemetry] [--nmea FILE]\n"
+         "                    [--front-kbps N] [--rear-kbps N] [--gop FRAMES] [--bframes N]\n"
+         "                    [--gps-hz N] [--gsensor-hz N] [--no-telemetry] [--nmea FILE]\n"
          "                    [--cues-out FILE.json] [--seed N]\n"
          "       vantor-mkrec --demo-card DIR [--seed N]\n";
 }
@@ -197,6 +197,11 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
         return false;
       }
       opt.gop = static_cast<int>(n);
+    } else if (arg == "--bframes") {
+      if (!int_value(0, 4, &n)) {
+        return false;
+      }
+      opt.bframes = static_cast<int>(n);
     } else if (arg == "--gps-hz") {
       if (!int_value(1, 20, &n)) {
         return false;

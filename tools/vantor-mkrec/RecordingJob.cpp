@@ -26,7 +26,8 @@ std::string TemporaryName(const std::string& output, const std::string& suffix) 
   return (path.parent_path() / name).string();
 }
 
-// Removes the temporary files it holds unless released.
+// Removes the temporary files it holds when it goes (after a successful
+// rename the finished one is gone already).
 class TemporaryFiles {
  public:
   void Add(const std::string& path) { paths_.push_back(path); }

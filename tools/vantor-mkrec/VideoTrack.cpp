@@ -17,8 +17,9 @@ VideoTrack::VideoTrack(AVFormatContext* output, CodecContextPtr codec, AVStream*
       frame_count_(frame_count) {}
 
 std::unique_ptr<VideoTrack> VideoTrack::Create(AVFormatContext* output, const CameraSpec& spec,
-                                               int kbps, int gop, VideoSynth::Camera camera,
-                                               double duration_s, std::string* error) {
+                                               const VideoEncoding& encoding,
+                                               VideoSynth::Camera camera, double duration_s,
+                                               std::string* error) {
   const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
   if (!encoder) {
     *error = "libavcodec has no libx264 encoder";
@@ -35,19 +36,20 @@ std::unique_ptr<VideoTrack> VideoTrack::Create(AVFormatContext* output, const Ca
   codec->color_range = AVCOL_RANGE_MPEG;
   codec->time_base = AVRational{spec.fps_den, spec.fps_num};
   codec->framerate = AVRational{spec.fps_num, spec.fps_den};
-  codec->gop_size = gop;
-  codec->max_b_frames = 0;
+  codec->gop_size = encoding.gop;
+  codec->max_b_frames = encoding.bframes;
   codec->thread_count = 2;
   if (output->oformat->flags & AVFMT_GLOBALHEADER) {
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
   av_opt_set(codec->priv_data, "preset", "veryfast", 0);
-  if (kbps > 0) {
-    codec->bit_rate = static_cast<int64_t>(kbps) * 1000;
+  if (encoding.kbps > 0) {
+    codec->bit_rate = static_cast<int64_t>(encoding.kbps) * 1000;
   } else {
     av_opt_set(codec->priv_data, "crf", "20", 0);
   }
-  const std::string params = "scenecut=0:bframes=0:keyint=" + std::to_string(gop);
+  const std::string params = "scenecut=0:bframes=" + std::to_string(encoding.bframes) +
+                             ":keyint=" + std::to_string(encoding.gop);
   av_opt_set(codec->priv_data, "x264-params", params.c_str(), 0);
   int rc = avcodec_open2(codec.get(), encoder, nullptr);
   if (rc < 0) {

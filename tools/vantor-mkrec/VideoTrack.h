@@ -9,15 +9,24 @@
 
 namespace vantor {
 
+// How a camera's picture is encoded.
+struct VideoEncoding {
+  int kbps = 0;  // 0: constant quality (CRF 20)
+  int gop = 30;
+  int bframes = 0;
+};
+
 // H.264 picture of one camera, drawn by VideoSynth. x264 at the "veryfast"
-// preset without B-frames (so decode order is display order and no edit list
-// shifts the times), a keyframe exactly every `gop` frames (no scene-cut
-// keyframes), CRF 20 or the given bitrate.
+// preset, by default without B-frames (so decode order is display order and
+// no edit list shifts the times), a keyframe exactly every `gop` frames (no
+// scene-cut keyframes), CRF 20 (which keeps the frame code's blocks clean) or
+// the given bitrate.
 class VideoTrack : public EncodedTrack {
  public:
   static std::unique_ptr<VideoTrack> Create(AVFormatContext* output, const CameraSpec& spec,
-                                            int kbps, int gop, VideoSynth::Camera camera,
-                                            double duration_s, std::string* error);
+                                            const VideoEncoding& encoding,
+                                            VideoSynth::Camera camera, double duration_s,
+                                            std::string* error);
 
   double NextTime() const override;
   bool EncodeNext(std::string* error) override;
