@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/vantor-pack/PackCommands.h"
+#include "tools/vantor-pack/PreviewCommand.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr char kUsage[] =
     "       vantor-pack list PACK\n"
     "       vantor-pack extract PACK DIR\n"
     "       vantor-pack check PACK [--json]\n"
-    "       vantor-pack dump-script PACK TARGET [--json]\n";
+    "       vantor-pack dump-script PACK TARGET [--json]\n"
+    "       vantor-pack preview PACK TARGET [--mode N] --out FILE.png\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -24,6 +26,8 @@ int Usage() {
 int main(int argc, char** argv) {
   using namespace vantor::packtool;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "preview")
+    return PreviewCommand(args);
   bool json = false;
   std::vector<std::string> plain;
   for (const std::string& a : args) {
