@@ -6,7 +6,7 @@
 
 #include <cairo.h>
 
-#include "skin/ImageCache.h"
+#include "skin/SurfaceRef.h"
 #include "skin/SkinTypes.h"
 
 namespace vantor {
