@@ -32,7 +32,9 @@ class ImageLayer {
   // Releases the image and drops the bitmap: back to unbound.
   void Destroy();
 
-  // Degrees, clockwise, about the owner's centre (stretch mode only). A
+  // Degrees, clockwise (stretch mode only). The pivot is the point (owner
+  // width / 2, owner height / 2) of the layer's own picture: the owner's
+  // centre for a layer that covers its owner, as a gauge's needle does. A
   // different angle drops the rendered picture.
   void SetRotationAngle(float degrees);
   float rotationAngle() const { return rotation_; }
