@@ -2,7 +2,7 @@
 # Installs what is missing, builds Vantor into build/ and shows what it does
 # so far on the project's sample data:
 #   - checks the built skin pack build/KTUDE.PACK the way the player loads it,
-#   - prints the start of the main window's script as the player parses it,
+#   - lists the controls of the main window's script as the player parses it,
 #   - makes a demo card under build/demo-card with a dashcam settings file
 #     and a time file, and shows the settings file.
 # Safe to run again: the demo card is made afresh every time.
@@ -26,10 +26,12 @@ echo "== The skin pack, as the player would load it at start-up"
 "$pack_tool" check "$pack"
 
 echo
-echo "== The main window's script as the player parses it (first 40 lines of the JSON)"
+echo "== The main window's script as the player parses it (abbreviated)"
 "$pack_tool" dump-script "$pack" MAIN --json >"$build/main-script.json"
-head -n 40 "$build/main-script.json"
-echo "   ... $(wc -l <"$build/main-script.json") lines in all: $build/main-script.json"
+echo "title: $(grep -m1 -o '"title": "[^"]*"' "$build/main-script.json" | cut -d'"' -f4)"
+echo "controls ($(grep -c '"typeLower"' "$build/main-script.json")):"
+grep -o '"id": "main[.][^"]*"' "$build/main-script.json" | cut -d'"' -f4 | paste -sd' ' | fold -s -w 100
+echo "the whole description: $build/main-script.json ($(wc -l <"$build/main-script.json") lines)"
 
 echo
 echo "== A demo memory card: $build/demo-card"
