@@ -92,21 +92,27 @@ TEST(Inspect, CsvSeriesMatchWhatThePlayerReads) {
 }
 
 TEST(Inspect, GpxHoldsTheValidFixesInDecimalDegrees) {
-  const std::string path = Recording("two.mp4", "--duration 2");
+  // A route that starts with two fixes without a position, then valid ones.
+  const std::string nmea =
+      test::WriteFile("route.nmea",
+                      "$GPRMC,081830.000,V,,,,,,,130998,,,N*45\n"
+                      "$GPRMC,081831.000,V,,,,,,,130998,,,N*44\n"
+                      "$GPRMC,081832.000,A,3751.6500,S,14507.3600,E,010.0,090.0,130998,,,A*70\n"
+                      "$GPRMC,081833.000,A,3751.6400,S,14507.3700,E,010.0,090.0,130998,,,A*71\n");
+  const std::string path = Recording("route.mp4", "--nmea '" + nmea + "' --no-rear");
   const std::string gpx = test::TempDir() + "/track.gpx";
   ASSERT_EQ(RunCommand(Inspect() + " '" + path + "' --gpx '" + gpx + "'"), 0);
   const std::string text = test::ReadWholeFile(gpx);
   EXPECT_NE(text.find("<gpx version=\"1.1\""), std::string::npos);
-  std::size_t points = 0;
+  std::vector<std::string> points;
   for (std::size_t at = text.find("<trkpt"); at != std::string::npos;
        at = text.find("<trkpt", at + 1))
-    ++points;
-  EXPECT_EQ(points, 2u);
-  // The recording starts 2026-12-11 23:15:00 UTC near 37.55 N 126.99 E.
-  EXPECT_NE(text.find("<time>2026-12-11T23:15:00Z</time>"), std::string::npos);
-  const std::size_t lat = text.find("lat=\"");
-  ASSERT_NE(lat, std::string::npos);
-  EXPECT_NEAR(std::stod(text.substr(lat + 5)), 37.55, 0.01);
+    points.push_back(text.substr(at, text.find("</trkpt>", at) - at));
+  ASSERT_EQ(points.size(), 2u) << text;
+  // 37 deg 51.65 min south = -37.860833..., 145 deg 7.36 min east.
+  EXPECT_NE(points[0].find("lat=\"-37.86083333333333"), std::string::npos) << points[0];
+  EXPECT_NE(points[0].find("lon=\"145.12266666666"), std::string::npos) << points[0];
+  EXPECT_NE(points[0].find("<time>1998-09-13T08:18:32Z</time>"), std::string::npos) << points[0];
 }
 
 TEST(Inspect, UnreadableFileGivesOneLineAndFailure) {

@@ -4,8 +4,10 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,11 +16,20 @@
 namespace vantor::test {
 namespace fs = std::filesystem;
 
+// One scratch folder per test process, removed when the process ends.
 std::string TempDir() {
   static const std::string dir = [] {
     std::string templ = (fs::temp_directory_path() / "vantor-playback-XXXXXX").string();
     const char* made = g_mkdtemp(templ.data());
-    return std::string(made != nullptr ? made : "/tmp");
+    std::string path(made != nullptr ? made : "/tmp");
+    if (made != nullptr) {
+      static const std::string to_remove = path;
+      std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(to_remove, ec);
+      });
+    }
+    return path;
   }();
   return dir;
 }

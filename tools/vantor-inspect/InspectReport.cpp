@@ -108,9 +108,11 @@ void WriteGpx(std::ostream& out, const CTextData& data) {
     if (g.valid != 1)
       continue;
     // The record's hour carries the dashcam's +9 hours; GPX times are UTC.
+    // Two-digit years pivot at 80, as NMEA receivers count them.
+    const int year = g.year < 80 ? 2000 + g.year : 1900 + g.year;
     char time[64];
-    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02dZ", 2000 + g.year, g.month,
-                  g.day, g.hour - 9, g.minute, g.second);
+    std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, g.month, g.day,
+                  g.hour - 9, g.minute, g.second);
     out << "      <trkpt lat=\"" << FormatDouble(ToDecimalDegrees(g.latitude)) << "\" lon=\""
         << FormatDouble(ToDecimalDegrees(g.longitude)) << "\"><time>" << time
         << "</time></trkpt>\n";
