@@ -210,7 +210,9 @@ void KtSlider::OnMouseMove(int x, int /*y*/) {
   value_ = ValueAt(x);
   Invalidate();
   if (item() != nullptr) {
-    item()->dialog().PostMessage(kMsgSliderMoved, reinterpret_cast<uintptr_t>(this), value_);
+    // wParam is the slider as the dialog's FindControl returns it.
+    KtControl* sender = this;
+    item()->dialog().PostMessage(kMsgSliderMoved, reinterpret_cast<uintptr_t>(sender), value_);
   }
 }
 

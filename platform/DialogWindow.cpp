@@ -266,6 +266,18 @@ SkinRect DialogWindow::MonitorGeometry() const {
 }
 
 bool DialogWindow::IsLeftButtonDown() {
+  // The pointer's own state when there is a display: a release that went to
+  // another window (after a window drag, for example) is seen too.
+  if (GdkDisplay* display = gdk_display_get_default(); display != nullptr) {
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+    if (pointer != nullptr && root != nullptr) {
+      GdkModifierType mask = GdkModifierType(0);
+      gdk_window_get_device_position(root, pointer, nullptr, nullptr, &mask);
+      return (mask & GDK_BUTTON1_MASK) != 0;
+    }
+  }
   return g_leftButtonDown;
 }
 void DialogWindow::NoteLeftButton(bool down) {
@@ -327,6 +339,9 @@ gboolean DialogWindow::OnLayoutDrawSignal(GtkWidget* widget, cairo_t* cr, gpoint
 }
 
 gboolean DialogWindow::OnLayoutPressSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
+  if (ev->button == 1) {
+    NoteLeftButton(true);
+  }
   if (ev->button == 1 && ev->type == GDK_BUTTON_PRESS) {
     static_cast<DialogWindow*>(self)->HandleBackgroundPress(
         static_cast<int>(ev->x), static_cast<int>(ev->y), static_cast<int>(ev->x_root),

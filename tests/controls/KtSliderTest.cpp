@@ -41,11 +41,11 @@ class KtSliderTest : public ::testing::Test {
     EXPECT_TRUE(dialog_->BuildSkin(script.c_str()));
     return dialog_->FindControlAs<KtSlider>("t.slider.s");
   }
-  std::vector<intptr_t> PostedValues(KtSlider* slider) {
+  std::vector<intptr_t> PostedValues() {
     std::vector<intptr_t> values;
     for (const auto& [msg, wParam, lParam] : dialog_->messages) {
       EXPECT_EQ(msg, kMsgSliderMoved);
-      EXPECT_EQ(wParam, reinterpret_cast<uintptr_t>(slider));
+      EXPECT_EQ(wParam, reinterpret_cast<uintptr_t>(dialog_->FindControl("t.slider.s")));
       values.push_back(lParam);
     }
     return values;
@@ -126,12 +126,13 @@ TEST_F(KtSliderTest, RealDragPostsEveryMoveAndShowsTheActiveThumb) {
   Click(*dialog_, 50 + 55, 50);
   ASSERT_TRUE(PumpUntil([&] { return !dialog_->messages.empty() && !slider->dragging(); }));
   EXPECT_EQ(slider->value(), 5);
-  EXPECT_EQ(PostedValues(slider), std::vector<intptr_t>{5});
+  EXPECT_EQ(PostedValues(), std::vector<intptr_t>{5});
   EXPECT_FALSE(slider->dragging());
 
   dialog_->messages.clear();
   Xdotool(PointerAt(*dialog_, 50 + 30, 50) + " mousedown 1");
   ASSERT_TRUE(PumpUntil([&] { return slider->value() == 3; }));
+  EXPECT_TRUE(DialogWindow::IsLeftButtonDown());
   // One step inside first: a pointer that jumps straight out of the item
   // on the first move after the press is not reported by GDK.
   Xdotool(PointerAt(*dialog_, 60, 50) + " sleep 0.05 " + PointerAt(*dialog_, 20, 50));
@@ -141,7 +142,8 @@ TEST_F(KtSliderTest, RealDragPostsEveryMoveAndShowsTheActiveThumb) {
   ASSERT_TRUE(PumpUntil([&] { return slider->value() == 10; }));
   Xdotool("mouseup 1");
   ASSERT_TRUE(PumpUntil([&] { return !slider->dragging(); }));
-  EXPECT_EQ(PostedValues(slider), (std::vector<intptr_t>{3, 1, 0, 10}));
+  EXPECT_FALSE(DialogWindow::IsLeftButtonDown());
+  EXPECT_EQ(PostedValues(), (std::vector<intptr_t>{3, 1, 0, 10}));
   // The release repaints nothing: the active thumb stays until a repaint.
   EXPECT_TRUE(WindowShows(*dialog_, 150 - 2, 50, kActiveThumb));
   slider->Invalidate();
