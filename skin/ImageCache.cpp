@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <thread>
@@ -38,6 +39,28 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer too
     // A zero size tells the decoder to stop allocating.
     gdk_pixbuf_loader_set_size(loader, 0, 0);
   }
+}
+
+// The decoder for the formats skins use, told by their first bytes. Other
+// formats are refused rather than handed to whatever decoder the system
+// has (vector and rarely used formats are not for skin packs).
+const char* SkinImageType(std::span<const uint8_t> bytes) {
+  auto startsWith = [&](std::initializer_list<uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+  };
+  if (startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
+    return "png";
+  }
+  if (startsWith({0xFF, 0xD8, 0xFF})) {
+    return "jpeg";
+  }
+  if (startsWith({'G', 'I', 'F', '8'})) {
+    return "gif";
+  }
+  if (startsWith({'B', 'M'})) {
+    return "bmp";
+  }
+  return nullptr;
 }
 
 inline uint8_t Premultiply(uint8_t c, uint8_t a) {
@@ -83,10 +106,14 @@ SurfaceRef SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
 }  // namespace
 
 SurfaceRef DecodeImage(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) {
+  const char* type = SkinImageType(bytes);
+  if (!type) {
     return {};
   }
-  LoaderPtr loader(gdk_pixbuf_loader_new());
+  LoaderPtr loader(gdk_pixbuf_loader_new_with_type(type, nullptr));
+  if (!loader) {
+    return {};
+  }
   bool tooLarge = false;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &tooLarge);
   // Fed in pieces so that a refused size stops the decoder early.

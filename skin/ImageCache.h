@@ -21,7 +21,7 @@ namespace vantor {
 class ResourcePack;
 
 // Decodes PNG, JPEG, BMP or GIF bytes into a premultiplied ARGB32 surface;
-// empty on any failure (unknown format, truncated data, absurd size).
+// empty on any failure (another format, truncated data, absurd size).
 SurfaceRef DecodeImage(std::span<const uint8_t> bytes);
 SurfaceRef DecodeImageFile(const std::string& path);
 

@@ -45,6 +45,34 @@ TEST(DecodeImage, PngBecomesPremultipliedSurfaceWithStraightColoursKept) {
   EXPECT_EQ(Pixel(decoded.get(), 2, 0), 0u);
 }
 
+TEST(DecodeImage, ReadsTheSkinFormats) {
+  // BMP and GIF written by hand: 2 x 1, red then blue.
+  const std::vector<uint8_t> bmp = {
+      'B', 'M', 62,  0,   0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                           // file header
+      40,  0,   0,   0,   2, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0,  // info header
+      0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0,              //
+      0,   0,   255, 255, 0, 0, 0, 0,  // BGR BGR, padding
+  };
+  const std::vector<uint8_t> gif = {
+      'G',  'I', 'F',  '8',  '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen, 2-colour table
+      255,  0,   0,    0,    0,   255,                          // red, blue
+      0x2C, 0,   0,    0,    0,   2,   0, 1, 0, 0,              // image descriptor
+      2,    2,   0x44, 0x0A, 0,                                 // LZW: codes clear, 0, 1, end
+      0x3B,
+  };
+  for (const auto* bytes : {&bmp, &gif}) {
+    const SurfaceRef image = DecodeImage(*bytes);
+    ASSERT_TRUE(image) << (*bytes)[0];
+    EXPECT_EQ(Pixel(image.get(), 0, 0), 0xFFFF0000u) << (*bytes)[0];
+    EXPECT_EQ(Pixel(image.get(), 1, 0), 0xFF0000FFu) << (*bytes)[0];
+  }
+  // Formats the system could decode but skins do not use are refused.
+  const std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+      "<rect width=\"4\" height=\"4\" fill=\"red\"/></svg>";
+  EXPECT_FALSE(DecodeImage(std::vector<uint8_t>(svg.begin(), svg.end())));
+}
+
 TEST(DecodeImage, RejectsGarbageTruncationAndAbsurdSizes) {
   const std::vector<uint8_t> png = PngBytes(Solid(8, 8, 0xFF102030u).get());
   // The same PNG declaring 100000 x 100000 pixels, its header checksum
