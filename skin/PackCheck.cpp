@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <span>
@@ -258,6 +259,13 @@ void CheckScripts(const AppConfig& config, const std::set<std::string>& decoded,
     r.controlCounts[name] = static_cast<int32_t>(dialog.controls.size());
     CheckBindings(dialog, window, where, r);
     CheckImageRefs(dialog, where, decoded, r);
+  }
+  for (const auto& [target, entry] : config.scripts()) {
+    const std::string name = target.utf8();
+    if (std::none_of(std::begin(kWindows), std::end(kWindows),
+                     [&](const Window& w) { return w.target == name; }))
+      r.problems.push_back("Application.xml: script target " + Quote(name) +
+                           " is not one the player asks for; " + entry.entryName + " is unused");
   }
 }
 

@@ -41,7 +41,7 @@ struct PackCheckReport {
     std::string title;
     std::string comment;
   };
-  std::map<std::string, Message> messages;  // id -> texts (ordered like the player's map)
+  std::map<std::string, Message> messages;  // id -> texts, the program's ten always there
   // Controls each configured script yields, by target (after left-out ones).
   std::map<std::string, int32_t> controlCounts;
 
