@@ -180,7 +180,7 @@ out -size 520x520 xc:'#14161b' -fill '#0f1115' -draw 'rectangle 0,0 519,43' \
     $(label 20 367 'G-sensor sensitivity') $(label 20 405 'Card partition') $(label 20 436 'Clock')" \
   -pointsize 10 -fill '#6b7280' -draw "$(label 400 103 'low - high') $(label 400 269 'low - high') \
     $(label 400 301 'low - high') $(label 400 367 'low - high')" \
-  -fill '#2e333d' -draw 'rectangle 20,461 499,461' setting/bg.png
+  -fill '#2e333d' -draw 'rectangle 20,461 499,461' -colors 64 PNG8:setting/bg.png
 
 # --- about dialog: brand mark -------------------------------------------------
 out -size 64x64 xc:none -fill "$ACCENT" -draw 'roundrectangle 0,0 63,63 12,12' \
