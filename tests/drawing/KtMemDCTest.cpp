@@ -73,6 +73,27 @@ TEST(KtMemDC, StartFromATranslatedTargetReadsTheRightPixels) {
   EXPECT_EQ(Pixel(target.get(), 8, 5), Code(8, 5)) << "copied back unchanged";
 }
 
+TEST(KtMemDC, AScaledTargetKeepsItsDevicePixels) {
+  // Two device pixels per unit, as on a high resolution screen.
+  const SurfaceRef target = MakeImage(40, 30, Code);
+  cairo_surface_set_device_scale(target.get(), 2, 2);
+  Context c(target.get());
+  const SkinRect rect{0, 0, 10, 10};
+  {
+    KtMemDC mem(c.cr, &rect, true);
+    EXPECT_EQ(cairo_image_surface_get_width(mem.surface()), 20);
+    cairo_set_source_rgb(mem, 1, 0, 0);
+    cairo_rectangle(mem, 3, 3, 1, 1);
+    cairo_fill(mem);
+  }
+  EXPECT_EQ(Pixel(target.get(), 6, 6), kRed);
+  EXPECT_EQ(Pixel(target.get(), 7, 7), kRed);
+  // Everything else came back pixel for pixel.
+  EXPECT_EQ(Pixel(target.get(), 5, 6), Code(5, 6));
+  EXPECT_EQ(Pixel(target.get(), 19, 19), Code(19, 19));
+  EXPECT_EQ(Pixel(target.get(), 20, 20), Code(20, 20));
+}
+
 TEST(KtMemDC, WithoutTargetOrAreaDrawingGoesNowhere) {
   {
     KtMemDC none(nullptr, nullptr, true);

@@ -263,6 +263,8 @@ TEST(SkinText, EmptyTextSucceedsAndNoContextFails) {
   EXPECT_FALSE(empty.cachedFont) << "nothing drawn, no font made";
   EXPECT_FALSE(InkOf(s.get()).any());
   EXPECT_FALSE(DrawSkinText(10, 10, Text("x"), nullptr));
+  // Broken UTF-8 from a skin is drawn with replacement characters.
+  EXPECT_TRUE(Draw(Text("ab\xff\xfe"), 60, 20).any());
 }
 
 TEST(SkinText, FontIsCachedInTheSpecUntilItsStyleChanges) {
