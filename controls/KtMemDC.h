@@ -6,8 +6,8 @@
 
 #include <cairo.h>
 
-#include "skin/SurfaceRef.h"
 #include "skin/SkinTypes.h"
+#include "skin/SurfaceRef.h"
 
 namespace vantor {
 
