@@ -5,6 +5,7 @@
 // are drawn, so tens of thousands of rows stay smooth.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,7 +91,8 @@ class KtListCtrl : public KtControl {
   void DrawScrollBar(cairo_t* cr);
   void Repaint();
 
-  std::vector<Row> rows_;
+  // Rows are usually added at the top: a deque keeps that cheap.
+  std::deque<Row> rows_;
   std::map<int32_t, int32_t> configuredWidths_;
   std::vector<int32_t> columns_;
   std::unique_ptr<ImageLayer> background_layer_;

@@ -82,6 +82,46 @@ void ItemWindow::SetChildWidget(GtkWidget* child) {
   gtk_widget_show(child);
 }
 
+namespace {
+
+// The three spin buttons of a time picker, in order.
+bool TimeFields(GtkWidget* box, GtkSpinButton* fields[3]) {
+  if (box == nullptr) {
+    return false;
+  }
+  GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+  int n = 0;
+  for (GList* l = children; l != nullptr && n < 3; l = l->next) {
+    fields[n++] = GTK_SPIN_BUTTON(l->data);
+  }
+  g_list_free(children);
+  return n == 3;
+}
+
+}  // namespace
+
+bool ItemWindow::GetTime(int& hour, int& minute, int& second) const {
+  GtkSpinButton* fields[3];
+  if (kind_ != ItemKind::kTimePicker || !TimeFields(content_, fields)) {
+    return false;
+  }
+  hour = gtk_spin_button_get_value_as_int(fields[0]);
+  minute = gtk_spin_button_get_value_as_int(fields[1]);
+  second = gtk_spin_button_get_value_as_int(fields[2]);
+  return true;
+}
+
+bool ItemWindow::SetTime(int hour, int minute, int second) {
+  GtkSpinButton* fields[3];
+  if (kind_ != ItemKind::kTimePicker || !TimeFields(content_, fields)) {
+    return false;
+  }
+  gtk_spin_button_set_value(fields[0], hour);
+  gtk_spin_button_set_value(fields[1], minute);
+  gtk_spin_button_set_value(fields[2], second);
+  return true;
+}
+
 void ItemWindow::ApplyGeometry() {
   if (widget_ == nullptr) {
     return;

@@ -80,6 +80,10 @@ class ItemWindow {
 
   // For combo boxes, time pickers and web containers: the inner widget.
   GtkWidget* content() const { return content_; }
+  // Time picker: hour, minute and second (false for other kinds or before
+  // the window exists).
+  bool GetTime(int& hour, int& minute, int& second) const;
+  bool SetTime(int hour, int minute, int second);
   // Web container: put the given widget inside, filling the item.
   void SetChildWidget(GtkWidget* child);
 

@@ -44,7 +44,7 @@ enum class ItemKind {
   kStatic,        // owner-drawn static: draws, mouse only when its handler wants it
   kList,          // owner-drawn list surface (the list control draws and scrolls itself)
   kComboBox,      // drop-down list
-  kComboBoxEdit,  // drop-down with an edit field, sorted
+  kComboBoxEdit,  // drop-down with an edit field
   kTimePicker,    // hour, minute and second fields
   kWebView,       // a container the web control fills with its view
   kVideoSurface,  // owner-drawn surface for video frames

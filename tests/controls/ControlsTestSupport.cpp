@@ -12,7 +12,20 @@
 namespace vantor::testing {
 
 bool GtkReady() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
+  static const bool ready = [] {
+    // A loaded virtual display now and then refuses a connection; try again
+    // before giving up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (gtk_init_check(nullptr, nullptr)) {
+        return true;
+      }
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr, "cannot open display %s (attempt %d)\n",
+                   display != nullptr ? display : "(unset)", attempt + 1);
+      g_usleep(200 * 1000);
+    }
+    return false;
+  }();
   return ready;
 }
 

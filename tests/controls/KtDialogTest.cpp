@@ -248,6 +248,24 @@ TEST_F(KtDialogTest, ModalLoopKeepsTimersAndPostedMessagesRunning) {
   EXPECT_EQ(std::count(dialog.ticks.begin(), dialog.ticks.end(), 101u), 1);
 }
 
+TEST_F(KtDialogTest, PlainTemplateItemsWorkBesideTheSkinnedOnes) {
+  TestDialog dialog(Bindings());
+  ItemWindow* combo = dialog.DeclareItem(2000, ItemKind::kComboBox, {10, 10, 120, 24});
+  ItemWindow* clock = dialog.DeclareItem(2001, ItemKind::kTimePicker, {10, 40, 180, 24});
+  ASSERT_TRUE(dialog.BuildSkin(kScript));
+  ASSERT_TRUE(dialog.Create());
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo->content()), "KTDV-000");
+  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo->content()), "KTDV-001");
+  gtk_combo_box_set_active(GTK_COMBO_BOX(combo->content()), 1);
+  EXPECT_EQ(dialog.notifies.back(), std::make_tuple(2000u, kCbnSelChange, intptr_t{0}));
+  ASSERT_TRUE(clock->SetTime(23, 5, 59));
+  int h = 0, m = 0, sec = 0;
+  ASSERT_TRUE(clock->GetTime(h, m, sec));
+  EXPECT_EQ(std::make_tuple(h, m, sec), std::make_tuple(23, 5, 59));
+  EXPECT_FALSE(combo->GetTime(h, m, sec));
+  dialog.DestroyWindow();
+}
+
 TEST_F(KtDialogTest, MessagesPostedToAGoneDialogAreDropped) {
   auto dialog = std::make_unique<TestDialog>(Bindings());
   dialog->PostMessage(kMsgSliderMoved, 1, 2);
