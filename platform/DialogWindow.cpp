@@ -76,6 +76,11 @@ int DialogWindow::DoModal() {
     return -1;
   }
   result_.reset();
+  // The owner loses the pointer to this window: a press in progress there
+  // will not see its release.
+  if (parent_ != nullptr && parent_->captureItem_ != nullptr) {
+    parent_->captureItem_->CancelPress();
+  }
   gtk_window_set_modal(window_, TRUE);
   OnInitDialog();
   if (!result_) {

@@ -291,6 +291,16 @@ void ItemWindow::HandleLeave() {
   }
 }
 
+void ItemWindow::CancelPress() {
+  if (dialog_.captureItem() == this) {
+    dialog_.ReleaseCapture();
+  }
+  if (pushed_) {
+    Invalidate();
+  }
+  pressed_ = pushed_ = false;
+}
+
 void ItemWindow::HandleScroll(int steps) {
   if (handler_ != nullptr) {
     handler_->OnMouseWheel(steps);
@@ -327,24 +337,12 @@ gboolean ItemWindow::OnButtonPressSignal(GtkWidget*, GdkEventButton* ev, gpointe
     }
     return TRUE;
   }
-  if (ev->button == 1 && item->enabled_ && ev->type == GDK_BUTTON_PRESS) {
-    // Capture: every pointer event goes to this item until the release.
-    if (GdkSeat* seat = gdk_event_get_seat(reinterpret_cast<GdkEvent*>(ev)); seat != nullptr) {
-      gdk_seat_grab(seat, ev->window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
-                    reinterpret_cast<GdkEvent*>(ev), nullptr, nullptr);
-    }
-  }
   item->HandlePress(static_cast<int>(ev->x), static_cast<int>(ev->y), static_cast<int>(ev->button),
                     ev->type == GDK_2BUTTON_PRESS);
   return TRUE;
 }
 
 gboolean ItemWindow::OnButtonReleaseSignal(GtkWidget*, GdkEventButton* ev, gpointer self) {
-  if (ev->button == 1) {
-    if (GdkSeat* seat = gdk_event_get_seat(reinterpret_cast<GdkEvent*>(ev)); seat != nullptr) {
-      gdk_seat_ungrab(seat);
-    }
-  }
   static_cast<ItemWindow*>(self)->HandleRelease(static_cast<int>(ev->x), static_cast<int>(ev->y),
                                                 static_cast<int>(ev->button));
   return TRUE;

@@ -93,6 +93,9 @@ class ItemWindow {
   void HandleMotion(int x, int y);
   void HandleLeave();
   void HandleScroll(int steps);
+  // Forgets a press whose release will not come here (a modal window took
+  // the pointer in between).
+  void CancelPress();
 
   // Called by the dialog when its window is made or destroyed.
   void CreateWidget(GtkWidget* layout);
