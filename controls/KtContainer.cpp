@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/KtButton.h"
+#include "controls/KtHostedView.h"
 #include "controls/KtImage.h"
 #include "controls/KtListCtrl.h"
 #include "controls/KtSlider.h"
@@ -21,6 +22,10 @@ std::array<ControlCreator, 11>& Creators() {
     table[static_cast<int>(ControlKind::kButton)] = [] { return std::make_unique<KtButton>(); };
     table[static_cast<int>(ControlKind::kSlider)] = [] { return std::make_unique<KtSlider>(); };
     table[static_cast<int>(ControlKind::kList)] = [] { return std::make_unique<KtListCtrl>(); };
+    // The views are made by their own subsystems and handed over with
+    // KtHostedView::SetView.
+    table[static_cast<int>(ControlKind::kVideo)] = [] { return std::make_unique<KtHostedView>(); };
+    table[static_cast<int>(ControlKind::kWeb)] = [] { return std::make_unique<KtHostedView>(); };
     return table;
   }();
   return creators;

@@ -39,9 +39,10 @@ class KtContainer {
 // registered.
 std::unique_ptr<KtContainer> CreateControl(std::string_view typeName);
 
-// The control classes of other subsystems (video, web, gauges) register
-// their creators here at start-up; image, text, button, slider and list are
-// built in. Replacing a built-in creator is allowed (tests use it).
+// The gauges of the telemetry subsystem register their creators here at
+// start-up; image, text, button, slider and list are built in, and video
+// and web make a KtHostedView for the view their subsystem makes. Replacing
+// a creator is allowed.
 using ControlCreator = std::function<std::unique_ptr<KtControl>()>;
 void SetControlCreator(ControlKind kind, ControlCreator creator);
 

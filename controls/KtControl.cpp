@@ -11,6 +11,7 @@ void KtControl::Attach(ItemWindow* item) {
   item_ = item;
   if (item_ != nullptr) {
     item_->SetHandler(this);
+    OnAttached();
   }
 }
 

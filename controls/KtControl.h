@@ -25,6 +25,8 @@ class KtControl : public ItemHandler, public IBGTransfer {
   void Attach(ItemWindow* item);
   void Detach();
   ItemWindow* item() const { return item_; }
+  // Called once the control has its item.
+  virtual void OnAttached() {}
 
   // Reads the control's own content of its skin description.
   virtual void ApplySkin(const ControlDescription& /*description*/) {}

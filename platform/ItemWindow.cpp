@@ -9,11 +9,14 @@ namespace vantor {
 ItemWindow::ItemWindow(DialogWindow& dialog, const ItemTemplate& tmpl)
     : dialog_(dialog), id_(tmpl.id), kind_(tmpl.kind), rect_(tmpl.rect), text_(tmpl.text) {}
 
-ItemWindow::~ItemWindow() = default;
+ItemWindow::~ItemWindow() {
+  if (child_ != nullptr) {
+    g_object_unref(child_);
+  }
+}
 
 bool ItemWindow::OwnerDrawn() const {
-  return kind_ == ItemKind::kButton || kind_ == ItemKind::kStatic || kind_ == ItemKind::kList ||
-         kind_ == ItemKind::kVideoSurface;
+  return kind_ == ItemKind::kButton || kind_ == ItemKind::kStatic || kind_ == ItemKind::kList;
 }
 
 void ItemWindow::CreateWidget(GtkWidget* layout) {
@@ -52,9 +55,19 @@ void ItemWindow::CreateWidget(GtkWidget* layout) {
       gtk_box_pack_start(GTK_BOX(widget_), spin, TRUE, TRUE, 0);
       gtk_widget_show(spin);
     }
-  } else {  // web container
+  } else {  // web view and video surface: containers for a view of their own
     widget_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     content_ = widget_;
+    // A handler, when attached, paints under the hosted view.
+    g_signal_connect(widget_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer self) {
+                       static_cast<ItemWindow*>(self)->Paint(cr);
+                       return FALSE;
+                     }),
+                     this);
+    if (child_ != nullptr) {
+      gtk_box_pack_start(GTK_BOX(content_), child_, TRUE, TRUE, 0);
+      gtk_widget_show(child_);
+    }
   }
   gtk_widget_set_sensitive(widget_, enabled_);
   gtk_layout_put(GTK_LAYOUT(layout), widget_, rect_.x, rect_.y);
@@ -69,17 +82,31 @@ void ItemWindow::ForgetWidget() {
   if (dialog_.captureItem() == this) {
     dialog_.ReleaseCapture();
   }
+  // The hosted view belongs to its control, not to the window: take it out
+  // before the window and its widgets are destroyed.
+  if (child_ != nullptr && content_ != nullptr) {
+    gtk_container_remove(GTK_CONTAINER(content_), child_);
+  }
   widget_ = nullptr;
   content_ = nullptr;
   pressed_ = pushed_ = false;
 }
 
 void ItemWindow::SetChildWidget(GtkWidget* child) {
-  if (content_ == nullptr || OwnerDrawn() || kind_ != ItemKind::kWebView) {
+  if (kind_ != ItemKind::kWebView && kind_ != ItemKind::kVideoSurface) {
     return;
   }
-  gtk_box_pack_start(GTK_BOX(content_), child, TRUE, TRUE, 0);
-  gtk_widget_show(child);
+  if (child_ != nullptr) {
+    if (content_ != nullptr) {
+      gtk_container_remove(GTK_CONTAINER(content_), child_);
+    }
+    g_object_unref(child_);
+  }
+  child_ = child != nullptr ? GTK_WIDGET(g_object_ref(child)) : nullptr;
+  if (child_ != nullptr && content_ != nullptr) {
+    gtk_box_pack_start(GTK_BOX(content_), child_, TRUE, TRUE, 0);
+    gtk_widget_show(child_);
+  }
 }
 
 namespace {
@@ -329,8 +356,7 @@ gboolean ItemWindow::OnButtonPressSignal(GtkWidget*, GdkEventButton* ev, gpointe
   if (ev->type == GDK_3BUTTON_PRESS) {
     return TRUE;
   }
-  const bool takesMouse =
-      item->kind_ != ItemKind::kStatic && item->kind_ != ItemKind::kVideoSurface;
+  const bool takesMouse = item->kind_ != ItemKind::kStatic;
   if (!takesMouse && (item->handler_ == nullptr || !item->handler_->WantsMouse())) {
     if (ev->button == 1 && ev->type == GDK_BUTTON_PRESS) {
       item->ForwardPressToDialog(ev);

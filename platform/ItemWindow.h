@@ -84,7 +84,10 @@ class ItemWindow {
   // the window exists).
   bool GetTime(int& hour, int& minute, int& second) const;
   bool SetTime(int hour, int minute, int second);
-  // Web container: put the given widget inside, filling the item.
+  // Web view and video surface items host a view widget of their own,
+  // filling the item (null takes it out). The item keeps a reference and
+  // takes the view out before the window is destroyed, so the view outlives
+  // the window and can be hosted again.
   void SetChildWidget(GtkWidget* child);
 
   // Mouse entry points, also used by tests that synthesise input.
@@ -124,6 +127,7 @@ class ItemWindow {
   std::string text_;
   GtkWidget* widget_ = nullptr;   // owned by the dialog's layout
   GtkWidget* content_ = nullptr;  // inside widget_, for non-drawn kinds
+  GtkWidget* child_ = nullptr;    // hosted view, referenced
   bool pressed_ = false;          // left button went down on this item
   bool pushed_ = false;           // pressed and the pointer inside
   bool trackLeave_ = false;

@@ -46,8 +46,8 @@ enum class ItemKind {
   kComboBox,      // drop-down list
   kComboBoxEdit,  // drop-down with an edit field
   kTimePicker,    // hour, minute and second fields
-  kWebView,       // a container the web control fills with its view
-  kVideoSurface,  // owner-drawn surface for video frames
+  kWebView,       // hosts the web control's view
+  kVideoSurface,  // hosts a video view; a handler may paint beneath it
 };
 
 struct ItemTemplate {

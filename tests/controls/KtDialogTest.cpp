@@ -5,18 +5,12 @@
 #include "ControlsTestSupport.h"
 #include "TestDialog.h"
 #include "controls/KtButton.h"
+#include "controls/KtHostedView.h"
 #include "controls/KtSlider.h"
 #include "controls/KtText.h"
 
 namespace vantor::testing {
 namespace {
-
-// A stand-in web control: the base library has no web view.
-class FakeWeb : public KtControl {
- public:
-  void OnDraw(cairo_t*, uint32_t, uint32_t) override {}
-  void TransferBackground(cairo_surface_t*) override {}
-};
 
 constexpr char kScript[] = R"(<skin>
   <property>
@@ -53,10 +47,7 @@ std::vector<TestBinding> Bindings() {
 
 class KtDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(GtkReady()) << "these tests need a display";
-    SetControlCreator(ControlKind::kWeb, [] { return std::make_unique<FakeWeb>(); });
-  }
+  void SetUp() override { ASSERT_TRUE(GtkReady()) << "these tests need a display"; }
 };
 
 TEST_F(KtDialogTest, BuildsControlsWhateverTheCaseOfTheirTypeNames) {
@@ -264,6 +255,23 @@ TEST_F(KtDialogTest, PlainTemplateItemsWorkBesideTheSkinnedOnes) {
   EXPECT_EQ(std::make_tuple(h, m, sec), std::make_tuple(23, 5, 59));
   EXPECT_FALSE(combo->GetTime(h, m, sec));
   dialog.DestroyWindow();
+}
+
+TEST_F(KtDialogTest, HostedViewOutlivesTheWindow) {
+  GtkWidget* view = g_object_ref_sink(gtk_drawing_area_new());
+  TestDialog dialog(Bindings());
+  ASSERT_TRUE(dialog.BuildSkin(kScript));
+  auto* web = dialog.FindControlAs<KtHostedView>("t.web.map");
+  ASSERT_NE(web, nullptr);
+  web->SetView(view);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(gtk_widget_get_parent(view), dialog.GetItem(1004)->content()) << round;
+    dialog.DestroyWindow();
+    EXPECT_EQ(gtk_widget_get_parent(view), nullptr);
+    EXPECT_FALSE(gtk_widget_in_destruction(view));
+  }
+  g_object_unref(view);
 }
 
 TEST_F(KtDialogTest, MessagesPostedToAGoneDialogAreDropped) {
