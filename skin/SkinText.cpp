@@ -58,7 +58,7 @@ LayoutPtr MakeLayout(cairo_t* cr, const SkinFont& font) {
   return layout;
 }
 
-// The spec's font, made again when its face, size, style or dpi changed.
+// The text's font, made again when its face, size, style or dpi changed.
 const SkinFont* FontFor(const TextSpec& spec, cairo_t* cr, int32_t dpi) {
   const uint32_t style = spec.format & kStyleFlags;
   const SkinFont* cached = spec.cachedFont.get();

@@ -49,7 +49,7 @@ std::shared_ptr<SkinFont> CreateSkinFont(bool bold, const std::string& face, cai
                                          int32_t pointSize, bool italic, bool underline,
                                          bool strikeout, int32_t dpi = kSkinDpi);
 
-// Draws the spec's text from (spec.rect.x, spec.rect.y) to the owner's right
+// Draws the TextSpec's text from (spec.rect.x, spec.rect.y) to the owner's right
 // and bottom edges, following its format flags; the colour's alpha is
 // dropped. False without a context or when no font can be made; true
 // otherwise, also for an empty text.
