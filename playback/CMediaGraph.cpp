@@ -217,8 +217,6 @@ MediaResult CMediaGraph::BuildOneCamera() {
   ConnectFilters(parse_->Element(), decoder1_);
   ConnectFilters(decoder1_, converter1_);
   ConnectFilters(converter1_, renderer1_->Element());
-  GstPadPtr in(gst_element_get_static_pad(converter1_, "sink"));
-  renderer1_->WatchNativeFrames(in.get());
   StopWhenReady();
   int64_t duration = 0;
   Duration(duration);
@@ -252,10 +250,6 @@ MediaResult CMediaGraph::BuildTwoCameras() {
   ConnectFilters(parse_->Element(), decoder2_);
   ConnectFilters(decoder2_, converter2_);
   ConnectFilters(converter2_, renderer2_->Element());
-  GstPadPtr in1(gst_element_get_static_pad(converter1_, "sink"));
-  renderer1_->WatchNativeFrames(in1.get());
-  GstPadPtr in2(gst_element_get_static_pad(converter2_, "sink"));
-  renderer2_->WatchNativeFrames(in2.get());
   StopWhenReady();
   int64_t duration = 0;
   Duration(duration);
@@ -276,20 +270,17 @@ void CMediaGraph::WaitForPreroll(GstClockTime timeout) {
   PollBus();
 }
 
-// Pictures are scaled in the graph to the surface when the surface is smaller
-// than the picture; a larger surface stretches the native picture itself.
+// Pictures are scaled to the surface when the surface is smaller than the
+// picture; a larger surface stretches the native picture itself.
 void CMediaGraph::ApplySurfaceSizes() {
   if (!parse_)
     return;
-  const RecordingInfo& info = parse_->Info();
   int index = 0;
-  for (const ProbedStream& s : info.streams) {
+  for (const ProbedStream& s : parse_->Info().streams) {
     if (s.kind != ProbedStream::Kind::Video)
       continue;
-    GstElement* converter = index == 0 ? converter1_ : index == 1 ? converter2_ : nullptr;
-    const CVideoRenderer* renderer = index == 0 ? renderer1_.get() : renderer2_.get();
-    ++index;
-    if (converter == nullptr || renderer == nullptr)
+    CVideoRenderer* renderer = index == 0 ? renderer1_.get() : renderer2_.get();
+    if (index++ > 1 || renderer == nullptr)
       continue;
     int w = 0;
     int h = 0;
@@ -297,7 +288,7 @@ void CMediaGraph::ApplySurfaceSizes() {
       surface->SurfaceSize(w, h);
     if (w <= 0 || h <= 0 || (w >= s.width && h >= s.height))
       w = h = 0;
-    SetConverterSize(converter, w, h);
+    renderer->SetTargetSize(w, h);
   }
 }
 

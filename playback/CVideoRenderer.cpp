@@ -1,31 +1,49 @@
 #include "playback/CVideoRenderer.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
-#include <cstring>
+#include <utility>
 
 namespace vantor {
 namespace {
 
-// Decoded pictures kept at native size: the one on screen is at most the
-// converter's output queue (3) plus the two elements in between ahead of the
-// newest one seen.
-constexpr std::size_t kNativeKept = 8;
 // Late pictures beyond this are dropped by the sink rather than shown late.
 constexpr gint64 kMaxLatenessNs = 20 * GST_MSECOND;
+// Pixel buffers kept for reuse: the one on screen, the one waiting, one spare.
+constexpr std::size_t kSpareBuffers = 3;
 
 }  // namespace
 
 // The hand-over from the streaming thread to the UI thread: the newest picture
-// waits here; one idle call at a time takes it to the surface.
-struct CVideoRenderer::Mailbox {
+// waits here; one idle call at a time takes it to the surface. Pixel memory
+// of pictures that ended comes back here for reuse.
+struct CVideoRenderer::Mailbox : std::enable_shared_from_this<Mailbox> {
   std::mutex mutex;
   IVideoSurface* surface = nullptr;
   std::shared_ptr<const VideoFrame> latest;
   bool pending = false;
   uint64_t delivered = 0;
   uint64_t replaced = 0;
+  std::vector<std::vector<uint8_t>> spare;
+
+  std::vector<uint8_t> TakeBuffer() {
+    std::lock_guard lock(mutex);
+    if (spare.empty())
+      return {};
+    std::vector<uint8_t> b = std::move(spare.back());
+    spare.pop_back();
+    return b;
+  }
+  std::function<void(std::vector<uint8_t>&&)> Recycler() {
+    std::weak_ptr<Mailbox> weak = weak_from_this();
+    return [weak](std::vector<uint8_t>&& pixels) {
+      if (auto box = weak.lock()) {
+        std::lock_guard lock(box->mutex);
+        if (box->spare.size() < kSpareBuffers)
+          box->spare.push_back(std::move(pixels));
+      }
+    };
+  }
 
   static gboolean Dispatch(gpointer data) {
     auto& box = **static_cast<std::shared_ptr<Mailbox>*>(data);
@@ -54,7 +72,7 @@ CVideoRenderer::CVideoRenderer(const char* graph_name, IVideoSurface* surface)
     return;
   g_object_set(sink_.get(), "sync", TRUE, "qos", TRUE, "max-lateness", kMaxLatenessNs,
                "enable-last-sample", TRUE, "max-buffers", 2u, "drop", FALSE, nullptr);
-  GstCapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRx"));
+  GstCapsPtr caps(gst_caps_from_string("video/x-raw,format={I420,NV12,Y42B,Y444,BGRx}"));
   gst_app_sink_set_caps(GST_APP_SINK(sink_.get()), caps.get());
   GstAppSinkCallbacks callbacks{};
   callbacks.new_preroll = &CVideoRenderer::OnNewPreroll;
@@ -65,12 +83,10 @@ CVideoRenderer::CVideoRenderer(const char* graph_name, IVideoSurface* surface)
 CVideoRenderer::~CVideoRenderer() {
   Detach();
   if (sink_) {
+    // The sink is stopped by now (the graph shuts its pipeline down first);
+    // clearing the callbacks keeps a late call from reaching this object.
     GstAppSinkCallbacks none{};
     gst_app_sink_set_callbacks(GST_APP_SINK(sink_.get()), &none, nullptr, nullptr);
-  }
-  if (watched_pad_ != nullptr) {
-    gst_pad_remove_probe(watched_pad_, probe_id_);
-    gst_object_unref(watched_pad_);
   }
 }
 
@@ -79,37 +95,16 @@ IVideoSurface* CVideoRenderer::Surface() const {
   return mailbox_->surface;
 }
 
+void CVideoRenderer::SetTargetSize(int width, int height) {
+  target_width_ = width;
+  target_height_ = height;
+}
+
 void CVideoRenderer::Detach() {
+  std::shared_ptr<const VideoFrame> dropped;  // ends after the lock: it recycles itself
   std::lock_guard lock(mailbox_->mutex);
   mailbox_->surface = nullptr;
-  mailbox_->latest.reset();
-}
-
-void CVideoRenderer::WatchNativeFrames(GstPad* pad) {
-  if (pad == nullptr || watched_pad_ != nullptr)
-    return;
-  watched_pad_ = GST_PAD(gst_object_ref(pad));
-  probe_id_ = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CVideoRenderer::OnNativeBuffer,
-                                this, nullptr);
-}
-
-GstPadProbeReturn CVideoRenderer::OnNativeBuffer(GstPad* pad, GstPadProbeInfo* info,
-                                                 gpointer self) {
-  auto* renderer = static_cast<CVideoRenderer*>(self);
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  if (buffer == nullptr || caps == nullptr) {
-    if (caps != nullptr)
-      gst_caps_unref(caps);
-    return GST_PAD_PROBE_OK;
-  }
-  auto sample = ShareSample(gst_sample_new(buffer, caps, nullptr, nullptr));
-  gst_caps_unref(caps);
-  std::lock_guard lock(renderer->native_mutex_);
-  renderer->native_.push_back(std::move(sample));
-  while (renderer->native_.size() > kNativeKept)
-    renderer->native_.pop_front();
-  return GST_PAD_PROBE_OK;
+  dropped.swap(mailbox_->latest);
 }
 
 GstFlowReturn CVideoRenderer::OnNewPreroll(GstAppSink* sink, gpointer self) {
@@ -126,18 +121,36 @@ GstFlowReturn CVideoRenderer::OnNewSample(GstAppSink* sink, gpointer self) {
   return GST_FLOW_OK;
 }
 
-// Streaming thread: keep only the newest picture and make sure one idle call
-// on the UI thread's main loop will take it.
+// Streaming thread, at the picture's time: convert it to the surface's size,
+// keep only the newest, and make sure one idle call on the UI thread's main
+// loop will take it.
 void CVideoRenderer::Deliver(GstSample* sample) {
-  auto frame = VideoFrame::FromSample(sample);
-  if (!frame)
+  if (Surface() == nullptr)
     return;
+  std::vector<uint8_t> pixels = mailbox_->TakeBuffer();
+  int w = 0;
+  int h = 0;
+  if (!converter_.Convert(sample, target_width_, target_height_, pixels, w, h))
+    return;
+  int64_t stream_time = -1;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  const GstSegment* segment = gst_sample_get_segment(sample);
+  if (buffer != nullptr && segment != nullptr && segment->format == GST_FORMAT_TIME &&
+      GST_BUFFER_PTS_IS_VALID(buffer)) {
+    const guint64 t = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    if (GST_CLOCK_TIME_IS_VALID(t))
+      stream_time = static_cast<int64_t>(t);
+  }
+  std::shared_ptr<const VideoFrame> frame = std::make_shared<const VideoFrame>(
+      w, h, w * 4, std::move(pixels), stream_time, mailbox_->Recycler());
+  // A replaced picture ends after the lock is released: it recycles itself.
+  std::shared_ptr<const VideoFrame> replaced;
   std::lock_guard lock(mailbox_->mutex);
   if (mailbox_->surface == nullptr)
     return;
   if (mailbox_->latest)
     ++mailbox_->replaced;
-  mailbox_->latest = std::move(frame);
+  replaced = std::exchange(mailbox_->latest, std::move(frame));
   if (mailbox_->pending)
     return;
   mailbox_->pending = true;
@@ -169,44 +182,13 @@ bool CVideoRenderer::CaptureNative(CapturedFrame& out) const {
   if (!sink_)
     return false;
   GstSamplePtr shown(gst_base_sink_get_last_sample(GST_BASE_SINK(sink_.get())));
-  GstBuffer* shown_buffer = shown ? gst_sample_get_buffer(shown.get()) : nullptr;
-  if (shown_buffer == nullptr)
+  if (!shown)
     return false;
-  const GstClockTime pts = GST_BUFFER_PTS(shown_buffer);
-
-  std::shared_ptr<GstSample> native;
-  {
-    std::lock_guard lock(native_mutex_);
-    for (auto it = native_.rbegin(); it != native_.rend() && !native; ++it) {
-      GstBuffer* b = gst_sample_get_buffer(it->get());
-      if (b != nullptr && GST_BUFFER_PTS(b) == pts)
-        native = *it;
-    }
-  }
-  if (!native)
+  PictureConverter converter;
+  CapturedFrame frame;
+  if (!converter.Convert(shown.get(), 0, 0, frame.pixels, frame.width, frame.height))
     return false;
-
-  GstVideoInfo info;
-  if (!gst_video_info_from_caps(&info, gst_sample_get_caps(native.get())))
-    return false;
-  const int width = GST_VIDEO_INFO_WIDTH(&info);
-  const int height = GST_VIDEO_INFO_HEIGHT(&info);
-  GstCapsPtr to(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width",
-                                    G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr));
-  GError* err = nullptr;
-  GstSamplePtr converted(gst_video_convert_sample(native.get(), to.get(), 5 * GST_SECOND, &err));
-  GErrorPtr error(err);
-  auto frame = VideoFrame::FromSample(converted.get());
-  if (!frame || frame->width() != width || frame->height() != height)
-    return false;
-  out.width = width;
-  out.height = height;
-  out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * width * 4,
-                frame->data() + static_cast<std::size_t>(y) * frame->stride(),
-                static_cast<std::size_t>(width) * 4);
-  }
+  out = std::move(frame);
   return true;
 }
 

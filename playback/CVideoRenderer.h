@@ -1,19 +1,21 @@
 #pragma once
-// The renderer of one camera: an appsink that receives the converted
-// pictures at the surface's size, in time with the clock, and hands the newest
-// one to the UI thread, where its surface shows it. It also remembers the last
-// few decoded pictures at their native size (seen on the converter's input) so
-// the picture on screen can be captured at the recording's own size.
+// The renderer of one camera: an appsink that receives the decoded pictures
+// at their native size, in time with the clock, scales and converts each one
+// to the surface's size in one pass, and hands the newest to the UI thread,
+// where its surface shows it. The picture it holds last is also the one
+// captured, converted at its native size.
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "playback/GstHandles.h"
 #include "playback/IVideoSurface.h"
+#include "playback/PictureConverter.h"
 #include "playback/VideoFrame.h"
 
 namespace vantor {
@@ -28,8 +30,8 @@ class CVideoRenderer {
   GstElement* Element() const { return sink_.get(); }
   IVideoSurface* Surface() const;
 
-  // Watches the decoded pictures entering the converter through `pad`.
-  void WatchNativeFrames(GstPad* pad);
+  // The size pictures are converted to for the surface; 0 x 0: native size.
+  void SetTargetSize(int width, int height);
 
   // The picture currently shown, converted at its native size. False when no
   // picture has arrived yet.
@@ -38,8 +40,8 @@ class CVideoRenderer {
   // Stream time (ns) and length (ns, -1 when unknown) of the picture shown.
   bool ShownFrameTime(int64_t& stream_time_ns, int64_t& duration_ns) const;
 
-  // Pictures that reached the surface's thread, and those replaced by a newer
-  // one before the UI thread took them; the sink's own count of pictures it
+  // Pictures handed to the surface's thread, those replaced by a newer one
+  // before the UI thread took them, and the sink's own counts of pictures
   // rendered and dropped for being late.
   struct Stats {
     uint64_t delivered = 0;
@@ -56,16 +58,13 @@ class CVideoRenderer {
   struct Mailbox;
   static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
   static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
-  static GstPadProbeReturn OnNativeBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   void Deliver(GstSample* sample);
 
   GstElementPtr sink_;
   std::shared_ptr<Mailbox> mailbox_;
-
-  mutable std::mutex native_mutex_;
-  std::deque<std::shared_ptr<GstSample>> native_;  // newest last
-  GstPad* watched_pad_ = nullptr;
-  gulong probe_id_ = 0;
+  std::atomic<int> target_width_{0};
+  std::atomic<int> target_height_{0};
+  PictureConverter converter_;  // streaming thread only
 };
 
 }  // namespace vantor

@@ -67,6 +67,10 @@ void KtVideoView::Draw(cairo_t* cr) {
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(picture);
+  if (last_painted_ != frame_.get()) {
+    last_painted_ = frame_.get();
+    ++frames_painted_;
+  }
 }
 
 }  // namespace vantor

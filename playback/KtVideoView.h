@@ -32,9 +32,11 @@ class KtVideoView final : public IVideoSurface {
   void ShowFrame(std::shared_ptr<const VideoFrame> frame) override;
   void Redraw() override;
 
-  // The picture shown now (null before the first) and how many arrived.
+  // The picture shown now (null before the first), how many arrived, and
+  // how many different pictures were actually painted.
   const VideoFrame* Current() const { return frame_.get(); }
   uint64_t FramesShown() const { return frames_shown_; }
+  uint64_t FramesPainted() const { return frames_painted_; }
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -43,6 +45,8 @@ class KtVideoView final : public IVideoSurface {
   GtkWidget* widget_;
   std::shared_ptr<const VideoFrame> frame_;
   uint64_t frames_shown_ = 0;
+  uint64_t frames_painted_ = 0;
+  const VideoFrame* last_painted_ = nullptr;  // identity only, never dereferenced
 };
 
 }  // namespace vantor

@@ -63,44 +63,14 @@ GstElement* MakeVideoDecoder(const char* name) {
 
 GstElement* MakeColourConverter(const char* name) {
   std::vector<GstElement*> e;
-  GstElement* bin = MakeChain(name,
-                              {{"videoscale"},
-                               {"capsfilter", "size"},
-                               {"videobalance"},
-                               {"videoconvert"},
-                               {"capsfilter"},
-                               {"queue"}},
-                              &e);
+  GstElement* bin = MakeChain(name, {{"videobalance"}, {"videoconvert"}, {"queue"}}, &e);
   if (bin == nullptr)
     return nullptr;
-  // Stretch to the surface, as the surface fills its whole area.
-  g_object_set(e[0], "add-borders", FALSE, nullptr);
-  GstCapsPtr format(gst_caps_from_string("video/x-raw,format=BGRx"));
-  g_object_set(e[4], "caps", format.get(), nullptr);
-  // The converted pictures are small; a few are enough to keep the converter
-  // and the sink on separate threads.
-  g_object_set(e[5], "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
+  // Pictures wait here for their time at the renderer, decoupled from the
+  // decoder's thread; a few are enough.
+  g_object_set(e[2], "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
                static_cast<guint64>(0), nullptr);
   return bin;
-}
-
-void SetConverterSize(GstElement* converter, int width, int height) {
-  if (converter == nullptr)
-    return;
-  GstElementPtr size(gst_bin_get_by_name(GST_BIN(converter), "size"));
-  if (!size)
-    return;
-  GstCapsPtr caps(width > 0 && height > 0
-                      ? gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, width, "height",
-                                            G_TYPE_INT, height, "pixel-aspect-ratio",
-                                            GST_TYPE_FRACTION, 1, 1, nullptr)
-                      : gst_caps_new_empty_simple("video/x-raw"));
-  GstCaps* current = nullptr;
-  g_object_get(size.get(), "caps", &current, nullptr);
-  GstCapsPtr old(current);
-  if (old && gst_caps_is_equal(old.get(), caps.get()))
-    return;
-  g_object_set(size.get(), "caps", caps.get(), nullptr);
 }
 
 GstElement* MakeAacDecoder(const char* name) {

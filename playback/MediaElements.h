@@ -9,12 +9,11 @@ namespace vantor {
 
 // queue ! h264parse ! avdec_h264
 GstElement* MakeVideoDecoder(const char* name);
-// videoscale ! capsfilter (surface size) ! videobalance ! videoconvert (BGRx) ! queue:
-// scaling the decoded picture to the surface before converting it saves most
-// of the conversion work. The capsfilter is named "size".
+// videobalance ! videoconvert ! queue. The decoded picture passes unchanged
+// when the renderer takes the decoder's layout (I420 in practice); the
+// renderer then scales and converts it to the surface's size in one pass,
+// which costs a fraction of converting the full-size picture first.
 GstElement* MakeColourConverter(const char* name);
-// Sets the size the converter scales to; 0 x 0 keeps the native size.
-void SetConverterSize(GstElement* converter, int width, int height);
 // queue ! aacparse ! avdec_aac
 GstElement* MakeAacDecoder(const char* name);
 // queue ! audioconvert ! audioresample ! volume ! autoaudiosink. The volume

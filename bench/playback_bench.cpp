@@ -1,0 +1,249 @@
+// Playback benchmark, run by hand under a virtual X server:
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_playback_bench [RECORDING]
+// Without RECORDING it makes a 60 s recording of 1920x1080@30 (12 Mbit/s) and
+// 1280x720@30 (6 Mbit/s) with AAC sound using vantor-mkrec (kept in /tmp).
+// It plays the recording through CVideoPlayer into two video views of
+// 960x540 and 480x270 at rates 1.0 and 2.0 and prints frames painted and
+// missed per camera and CPU seconds per second of recording, beside the CPU
+// time of `ffmpeg -benchmark` decoding the same video streams to null (the
+// floor); then the time from Open to the first picture of both cameras
+// (telemetry read included) and the median time of a paused seek to a frame.
+#include <gtk/gtk.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "playback/CVideoPlayer.h"
+#include "playback/FillTelemetry.h"
+#include "playback/KtVideoView.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using vantor::CVideoPlayer;
+using vantor::KtVideoView;
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::string Run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr)
+    return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// user + system seconds from "bench: utime=12.3s stime=0.4s rtime=..."
+double FfmpegFloor(const std::string& path) {
+  const std::string out = Run("ffmpeg -hide_banner -nostdin -benchmark -i '" + path +
+                              "' -map 0:v:0 -map 0:v:1 -f null - 2>&1");
+  const std::size_t at = out.find("bench: utime=");
+  if (at == std::string::npos)
+    return -1.0;
+  double utime = 0.0;
+  double stime = 0.0;
+  std::sscanf(out.c_str() + at, "bench: utime=%lfs stime=%lfs", &utime, &stime);
+  return utime + stime;
+}
+
+void Iterate() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+struct Bench {
+  KtVideoView front;
+  KtVideoView rear;
+  GtkWidget* window = nullptr;
+  CVideoPlayer player;
+  std::string path;
+
+  // Open, read the telemetry, wait for both first pictures to be painted.
+  double OpenToFirstPicture() {
+    const uint64_t f0 = front.FramesPainted();
+    const uint64_t r0 = rear.FramesPainted();
+    const auto t0 = Clock::now();
+    if (!player.Open(path))
+      return -1.0;
+    vantor::CTextData data;
+    vantor::FillTelemetry(player, data);
+    while (front.FramesPainted() == f0 || rear.FramesPainted() == r0) {
+      g_main_context_iteration(nullptr, TRUE);
+      if (Clock::now() - t0 > std::chrono::seconds(10))
+        return -1.0;
+    }
+    return Ms(Clock::now() - t0);
+  }
+
+  void PlayAtRate(float rate, double duration_s, double fps) {
+    if (OpenToFirstPicture() < 0) {
+      std::printf("rate %.1f: cannot open\n", rate);
+      return;
+    }
+    const uint64_t f0 = front.FramesPainted();
+    const uint64_t r0 = rear.FramesPainted();
+    const double cpu0 = CpuSeconds();
+    const auto t0 = Clock::now();
+    player.SetRate(rate);
+    player.Play();
+    // Poll the end as the main window does, every 100 ms.
+    bool done = false;
+    const guint timer = g_timeout_add(
+        100,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<std::pair<Bench*, bool*>*>(data);
+          int64_t pos = 0;
+          int64_t dur = 0;
+          self->first->player.Graph()->CurrentPosition(pos);
+          self->first->player.Graph()->Duration(dur);
+          if (dur > 0 && pos == dur)
+            *self->second = true;
+          return G_SOURCE_CONTINUE;
+        },
+        new std::pair<Bench*, bool*>(this, &done));
+    while (!done && Clock::now() - t0 < std::chrono::seconds(200))
+      g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(timer);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = CpuSeconds() - cpu0;
+    const auto expected = static_cast<uint64_t>(duration_s * fps + 0.5);
+    const uint64_t fshown = front.FramesPainted() - f0;
+    const uint64_t rshown = rear.FramesPainted() - r0;
+    auto missed = [expected](uint64_t shown) {
+      return shown >= expected ? 0.0 : 100.0 * (expected - shown) / expected;
+    };
+    const auto* g = player.Graph();
+    const auto fs = g->Renderer(0)->GetStats();
+    const auto rs = g->Renderer(1)->GetStats();
+    std::printf(
+        "rate %.1f: wall %.1f s, CPU %.1f s = %.3f CPU s per recording s\n"
+        "  front: %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu)\n"
+        "  rear:  %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu)\n",
+        rate, wall, cpu, cpu / duration_s, static_cast<unsigned long long>(fshown),
+        static_cast<unsigned long long>(expected), missed(fshown),
+        static_cast<unsigned long long>(fs.rendered), static_cast<unsigned long long>(fs.late),
+        static_cast<unsigned long long>(rshown), static_cast<unsigned long long>(expected),
+        missed(rshown), static_cast<unsigned long long>(rs.rendered),
+        static_cast<unsigned long long>(rs.late));
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  std::string path = argc > 1 ? argv[1] : "/tmp/vantor-bench-60s.mp4";
+  if (argc <= 1 && !std::filesystem::exists(path)) {
+    const std::string mkrec =
+        (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tools" /
+         "vantor-mkrec")
+            .string();
+    std::printf("making %s ...\n", path.c_str());
+    std::fflush(stdout);
+    const std::string cmd = mkrec + " '" + path +
+                            "' --duration 60 --front 1920x1080@30 --rear 1280x720@30 "
+                            "--front-kbps 12000 --rear-kbps 6000 --audio aac";
+    if (std::system(cmd.c_str()) != 0) {
+      std::fprintf(stderr, "cannot make the recording\n");
+      return 1;
+    }
+  }
+
+  Bench b;
+  b.path = path;
+  b.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* fixed = gtk_fixed_new();
+  gtk_container_add(GTK_CONTAINER(b.window), fixed);
+  gtk_widget_set_size_request(b.front.Widget(), 960, 540);
+  gtk_widget_set_size_request(b.rear.Widget(), 480, 270);
+  gtk_fixed_put(GTK_FIXED(fixed), b.front.Widget(), 0, 0);
+  gtk_fixed_put(GTK_FIXED(fixed), b.rear.Widget(), 960, 0);
+  gtk_window_set_default_size(GTK_WINDOW(b.window), 1440, 540);
+  gtk_widget_show_all(b.window);
+  for (int i = 0; i < 20; ++i) {
+    Iterate();
+    g_usleep(10000);
+  }
+  b.player.Attach(&b.front, &b.rear);
+
+  if (!b.player.Open(path)) {
+    std::fprintf(stderr, "cannot open %s\n", path.c_str());
+    return 1;
+  }
+  const double duration_s = b.player.DurationMs() / 1000.0;
+  const double fps = 30.0;
+  std::printf("recording %s: %.1f s\n", path.c_str(), duration_s);
+
+  const double floor = FfmpegFloor(path);
+  std::printf("floor: ffmpeg -benchmark decoding both video streams: %.1f CPU s = %.3f per s\n",
+              floor, floor / duration_s);
+  std::fflush(stdout);
+
+  for (float rate : {1.0f, 2.0f})
+    b.PlayAtRate(rate, duration_s, fps);
+
+  std::vector<double> opens;
+  for (int i = 0; i < 7; ++i)
+    opens.push_back(b.OpenToFirstPicture());
+  std::printf(
+      "open to first picture of both cameras (telemetry included): median %.1f ms, "
+      "first %.1f ms\n",
+      Median(opens), opens.front());
+
+  std::vector<double> seeks;
+  int wrong = 0;
+  b.player.Graph()->Pause();
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> frame(0, static_cast<int>(duration_s * fps) - 2);
+  for (int i = 0; i < 30; ++i) {
+    const int f = frame(rng);
+    const int ms = static_cast<int>((f * 1000 + 29) / 30);  // inside frame f
+    const auto t0 = Clock::now();
+    b.player.SeekMs(ms);
+    seeks.push_back(Ms(Clock::now() - t0));
+    vantor::CapturedFrame shot;
+    if (b.player.CaptureFrame(0, shot) && !shot.pixels.empty()) {
+      const int y = std::max(8, shot.height / 8) / 2;
+      int code = 0;
+      for (int k = 0; k < 16; ++k) {
+        const int x = (k * shot.width / 16 + ((k + 1) * shot.width / 16 - 1)) / 2;
+        const uint8_t* px = shot.pixels.data() + (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        code = (code << 1) | ((px[0] + px[1] + px[2]) / 3 > 128 ? 1 : 0);
+      }
+      wrong += code != f ? 1 : 0;
+    }
+    Iterate();
+  }
+  std::printf(
+      "paused seek to a frame: median %.1f ms, max %.1f ms (%d of %zu showed another frame)\n",
+      Median(seeks), *std::max_element(seeks.begin(), seeks.end()), wrong, seeks.size());
+  b.player.Close();
+  gtk_widget_destroy(b.window);
+  return 0;
+}
