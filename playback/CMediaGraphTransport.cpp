@@ -147,8 +147,8 @@ bool CMediaGraph::Seek(int64_t pos_ns, double rate) {
   if (!pipeline_ || !built_)
     return false;
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  if (!gst_element_seek(pipeline_.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
-                        std::max<int64_t>(pos_ns, 0), GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
+  if (!gst_element_seek(pipeline_.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, pos_ns,
+                        GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
     return false;
   if (state_ != PlayerState::Running)
     WaitForPreroll(kSeekTimeout);
@@ -183,6 +183,9 @@ bool CMediaGraph::FrameStep() {
   PollBus();
   int64_t shown_ns = 0;
   int64_t length_ns = 0;
+  // After an accurate seek the picture shown is clipped to the seek target:
+  // its start and length then cover the rest of that picture, so start plus
+  // length is the next picture's start either way.
   if (!renderer1_->ShownFrameTime(shown_ns, length_ns))
     return false;
   if (length_ns <= 0) {
@@ -195,7 +198,18 @@ bool CMediaGraph::FrameStep() {
   const int64_t next_ns = shown_ns + length_ns;
   int64_t dur = 0;
   Duration(dur);
-  if (dur > 0 && next_ns >= dur * kNsPer100)
+  // The sound may run a little past the last picture: the pictures end with
+  // the front camera's stream when the container says so.
+  int64_t end_ns = dur * kNsPer100;
+  for (const ProbedStream& s : parse_->Info().streams) {
+    if (s.kind != ProbedStream::Kind::Video)
+      continue;
+    const int64_t video_ns = s.duration_ms * 1000000;
+    if (video_ns > 0 && (end_ns <= 0 || video_ns < end_ns))
+      end_ns = video_ns;
+    break;
+  }
+  if (end_ns > 0 && next_ns >= end_ns)
     return false;
   if (!Seek(next_ns, applied_rate_))
     return false;

@@ -64,6 +64,8 @@ bool CRecordingProbe::Probe(const std::string& path, RecordingInfo& info) {
     const AVStream& st = *ctx->streams[i];
     const AVCodecParameters& par = *st.codecpar;
     ProbedStream s;
+    if (st.duration > 0 && st.duration != AV_NOPTS_VALUE)
+      s.duration_ms = av_rescale_q(st.duration, st.time_base, AVRational{1, 1000});
     const AVCodecDescriptor* desc = avcodec_descriptor_get(par.codec_id);
     s.codec = desc != nullptr && desc->name != nullptr ? desc->name : "unknown";
     switch (par.codec_type) {

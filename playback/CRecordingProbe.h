@@ -15,7 +15,8 @@ struct ProbedStream {
   bool pcm = false;   // uncompressed audio
   int width = 0;
   int height = 0;
-  double fps = 0.0;  // 0 when the container does not say
+  double fps = 0.0;         // 0 when the container does not say
+  int64_t duration_ms = 0;  // 0 when the container does not say
   int sample_rate = 0;
   int channels = 0;
 };

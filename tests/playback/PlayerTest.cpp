@@ -50,19 +50,32 @@ TEST_F(PlayerTest, TwoCamerasOpenStoppedOnFirstPictureAtNativeSize) {
 }
 
 TEST_F(PlayerTest, PausedSeeksAndFrameStepsShowTheExactFrameOnBothCameras) {
-  ASSERT_TRUE(player_.Open(Recording("two.mp4", "--duration 2")));
-  ASSERT_EQ(player_.Graph()->Pause(), S_OK);
-  for (int ms : {1000, 517, 1966, 0, 34}) {
-    ASSERT_TRUE(player_.SeekMs(ms)) << ms;
-    const int frame = ms * 30 / 1000;
-    EXPECT_EQ(Code(0), frame) << ms;
-    EXPECT_EQ(Code(1), frame) << ms;
-  }
-  ASSERT_TRUE(player_.SeekMs(1000));
-  for (int step = 1; step <= 3; ++step) {
-    ASSERT_TRUE(player_.Graph()->FrameStep());
-    EXPECT_EQ(Code(0), 30 + step);
-    EXPECT_EQ(Code(1), 30 + step);
+  const std::pair<const char*, const char*> recordings[] = {
+      {"two.mp4", "--duration 2"},
+      {"bframes.mp4", "--duration 2 --bframes 2"},  // edit list offsets the buffer times
+      {"two.mkv", "--duration 2"},
+  };
+  for (auto [file, args] : recordings) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(player_.Open(Recording(file, args)));
+    ASSERT_EQ(player_.Graph()->Pause(), S_OK);
+    // Matroska keeps picture times in whole milliseconds (frame 30 at 1000 ms
+    // while frame 29 lasts until 1000.33 ms): the times asked for stay clear
+    // of frame boundaries.
+    for (int ms : {1010, 517, 1950, 0, 40}) {
+      ASSERT_TRUE(player_.SeekMs(ms)) << ms;
+      const int frame = ms * 30 / 1000;
+      EXPECT_EQ(Code(0), frame) << ms;
+      EXPECT_EQ(Code(1), frame) << ms;
+    }
+    ASSERT_TRUE(player_.SeekMs(1010));
+    for (int step = 1; step <= 3; ++step) {
+      ASSERT_TRUE(player_.Graph()->FrameStep());
+      EXPECT_EQ(Code(0), 30 + step);
+      EXPECT_EQ(Code(1), 30 + step);
+    }
+    ASSERT_TRUE(player_.SeekMs(1990));
+    EXPECT_EQ(Code(0), 59);
   }
 }
 
