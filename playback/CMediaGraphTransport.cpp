@@ -209,10 +209,21 @@ bool CMediaGraph::FrameStep() {
       end_ns = video_ns;
     break;
   }
-  if (end_ns > 0 && next_ns >= end_ns)
+  // Picture times in nanoseconds are rounded: a start within half a
+  // millisecond of the end is the end, and the seek goes a microsecond past
+  // the computed start so the rounding never keeps the current picture.
+  if (end_ns > 0 && next_ns + GST_MSECOND / 2 >= end_ns)
     return false;
-  if (!Seek(next_ns, applied_rate_))
+  if (!Seek(next_ns + GST_USECOND, applied_rate_))
     return false;
+  // Past the last picture (a container whose stream end is not known): no
+  // picture arrived, so the last one is brought back and the step refused.
+  int64_t after_ns = 0;
+  int64_t after_len = 0;
+  if (state_ != PlayerState::Running && !renderer1_->ShownFrameTime(after_ns, after_len)) {
+    Seek(shown_ns, applied_rate_);
+    return false;
+  }
   at_end_ = false;
   last_position_ = next_ns / kNsPer100;
   return true;

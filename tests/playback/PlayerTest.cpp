@@ -74,7 +74,10 @@ TEST_F(PlayerTest, PausedSeeksAndFrameStepsShowTheExactFrameOnBothCameras) {
       EXPECT_EQ(Code(0), 30 + step);
       EXPECT_EQ(Code(1), 30 + step);
     }
+    // No picture after the last one: the step is refused and it stays.
     ASSERT_TRUE(player_.SeekMs(1990));
+    EXPECT_EQ(Code(0), 59);
+    EXPECT_FALSE(player_.Graph()->FrameStep());
     EXPECT_EQ(Code(0), 59);
   }
 }
