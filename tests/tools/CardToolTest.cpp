@@ -13,43 +13,24 @@
 
 #include "skin/PackWriter.h"
 #include "tests/device/TestFiles.h"
+#include "tests/tools/ToolRun.h"
 
 namespace vantor {
 namespace {
 
 using testing::ReadBytes;
+using testing::ReadText;
+using testing::RunTool;
 using testing::SettingsImage;
 using testing::TempDir;
+using testing::ToolRun;
 using testing::WriteBytes;
 
 const std::vector<int32_t> kDefaults = {100, 5, 1, 0, 5, 5, 5, 0};
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs vantor-card with arguments that need no shell quoting (temporary
-// paths and plain words).
-RunResult RunCard(const TempDir& dir, const std::string& args) {
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  const std::string command =
-      VANTOR_BINARY_DIR "/tools/vantor-card " + args + " >" + out + " 2>" + err;
-  const int status = std::system(command.c_str());
-  RunResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadText(out);
-  result.err = ReadText(err);
-  return result;
+// Runs vantor-card with arguments that need no shell quoting.
+ToolRun RunCard(const TempDir& dir, const std::string& args) {
+  return RunTool(dir, "vantor-card", args);
 }
 
 TEST(CardTool, ShowJsonOfAFixture) {
@@ -61,7 +42,7 @@ TEST(CardTool, ShowJsonOfAFixture) {
   WriteBytes(file, SettingsImage("\x80\xfc", "KTDV-001", values));
   const std::vector<uint8_t> before = ReadBytes(file);
 
-  const RunResult run = RunCard(dir, "show " + file + " --json");
+  const ToolRun run = RunCard(dir, "show " + file + " --json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["header"], "\xe2\x82\xac\xc3\xbc");  // "€ü"
@@ -75,7 +56,7 @@ TEST(CardTool, ShowJsonOfAFixture) {
   EXPECT_EQ(doc["settings"], expected);
   EXPECT_EQ(ReadBytes(file), before);
 
-  const RunResult plain = RunCard(dir, "show " + file);
+  const ToolRun plain = RunCard(dir, "show " + file);
   EXPECT_EQ(plain.exitCode, 0);
   EXPECT_NE(plain.out.find("AV_VIDEO_QUALITY"), std::string::npos) << plain.out;
 }
@@ -83,7 +64,7 @@ TEST(CardTool, ShowJsonOfAFixture) {
 TEST(CardTool, NewWritesTheModelLayout) {
   TempDir dir;
   const std::string file = dir.File("DASHCAM.CFG");
-  const RunResult run = RunCard(dir, "new KTDV-000 " + file);
+  const ToolRun run = RunCard(dir, "new KTDV-000 " + file);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(file), SettingsImage("", "KTDV-000", kDefaults));
 
@@ -95,7 +76,7 @@ TEST(CardTool, NewWritesTheModelLayout) {
       {"new KTDV-001 missing/", "cannot write"},
   };
   for (const Case& c : failures) {
-    const RunResult bad = RunCard(dir, c.args + dir.File("OTHER.CFG"));
+    const ToolRun bad = RunCard(dir, c.args + dir.File("OTHER.CFG"));
     EXPECT_NE(bad.exitCode, 0) << c.args;
     EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("OTHER.CFG")));
@@ -107,7 +88,7 @@ TEST(CardTool, SetChangesOneValueOrNothing) {
   const std::string file = dir.File("DASHCAM.CFG");
   WriteBytes(file, SettingsImage("H", "KTDV-001", kDefaults));
 
-  const RunResult ok = RunCard(dir, "set " + file + " SYSTEM_PARTITION 2");
+  const ToolRun ok = RunCard(dir, "set " + file + " SYSTEM_PARTITION 2");
   ASSERT_EQ(ok.exitCode, 0) << ok.err;
   std::vector<int32_t> values = kDefaults;
   values[7] = 2;
@@ -116,7 +97,7 @@ TEST(CardTool, SetChangesOneValueOrNothing) {
 
   for (const char* args : {" NO_SUCH_KEY 1", " system_partition 1", " AV_VIDEO_QUALITY 12abc",
                            " AV_VIDEO_QUALITY 2147483648", " AV_VIDEO_QUALITY ''"}) {
-    const RunResult bad = RunCard(dir, "set " + file + args);
+    const ToolRun bad = RunCard(dir, "set " + file + args);
     EXPECT_NE(bad.exitCode, 0) << args;
     EXPECT_FALSE(bad.err.empty()) << args;
     EXPECT_EQ(ReadBytes(file), after) << args;
@@ -132,24 +113,24 @@ TEST(CardTool, BrokenFilesFailWithoutChange) {
 
   for (const std::string& args :
        {"show " + file, "show " + file + " --json", "set " + file + " AV_VIDEO_QUALITY 3"}) {
-    const RunResult run = RunCard(dir, args);
+    const ToolRun run = RunCard(dir, args);
     EXPECT_NE(run.exitCode, 0) << args;
     EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("wrong length"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(ReadBytes(file), truncated) << args;
   }
-  const RunResult json = RunCard(dir, "show " + file + " --json");
+  const ToolRun json = RunCard(dir, "show " + file + " --json");
   EXPECT_EQ(nlohmann::json::parse(json.out)["valid"], false);
 
-  const RunResult missing = RunCard(dir, "show " + dir.File("NONE.CFG"));
+  const ToolRun missing = RunCard(dir, "show " + dir.File("NONE.CFG"));
   EXPECT_NE(missing.exitCode, 0);
   EXPECT_NE(missing.err.find("NONE.CFG"), std::string::npos) << missing.err;
 }
 
 TEST(CardTool, TimeFileByNameAndByPack) {
   TempDir dir;
-  const RunResult named =
+  const ToolRun named =
       RunCard(dir, "time " + dir.path().string() + " 2014 01 01 00 00 00 --name TIME.TXT");
   ASSERT_EQ(named.exitCode, 0) << named.err;
   EXPECT_EQ(ReadText(dir.File("TIME.TXT")), "2014 01 01 00 00 00");
@@ -165,13 +146,13 @@ TEST(CardTool, TimeFileByNameAndByPack) {
   writer.AddImage("images\\dummy.png", image);
   std::string error;
   ASSERT_TRUE(writer.WriteFile(dir.File("KTUDE.PACK"), error)) << error;
-  const RunResult packed = RunCard(
+  const ToolRun packed = RunCard(
       dir, "time " + dir.path().string() + " 2013 12 18 09 05 07 --pack " + dir.File("KTUDE.PACK"));
   ASSERT_EQ(packed.exitCode, 0) << packed.err;
   EXPECT_EQ(ReadText(dir.File("CLOCK.TXT")), "2013 12 18 09 05 07");
 
   // Without a date: the current local time, in the same shape.
-  const RunResult now = RunCard(dir, "time " + dir.path().string() + " --name NOW.TXT");
+  const ToolRun now = RunCard(dir, "time " + dir.path().string() + " --name NOW.TXT");
   ASSERT_EQ(now.exitCode, 0) << now.err;
   const std::string line = ReadText(dir.File("NOW.TXT"));
   EXPECT_EQ(line.size(), 19u) << line;
@@ -179,7 +160,7 @@ TEST(CardTool, TimeFileByNameAndByPack) {
   for (const char* args : {" 2014 02 30 00 00 00 --name BAD.TXT", " 2014 1 1 24 0 0 --name BAD.TXT",
                            " 14 1 1 0 0 0 --name BAD.TXT", " 2014 1 1 0 0 x --name BAD.TXT",
                            " 2014 1 1 --name BAD.TXT", " --pack /nonexistent/KTUDE.PACK"}) {
-    const RunResult bad = RunCard(dir, "time " + dir.path().string() + args);
+    const ToolRun bad = RunCard(dir, "time " + dir.path().string() + args);
     EXPECT_NE(bad.exitCode, 0) << args;
     EXPECT_FALSE(bad.err.empty()) << args;
   }

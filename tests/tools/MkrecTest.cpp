@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/device/TestFiles.h"
+#include "tests/tools/ToolRun.h"
 
 namespace vantor {
 namespace {
@@ -23,36 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::ReadBytes;
+using testing::ReadText;
+using testing::RunTool;
+using testing::Shell;
 using testing::TempDir;
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs a command line whose arguments need no quoting (temporary paths, plain
-// words), capturing both outputs in files of `dir`.
-ToolRun Shell(const TempDir& dir, const std::string& command) {
-  const std::string out = dir.File("run.out");
-  const std::string err = dir.File("run.err");
-  const int status = std::system((command + " >" + out + " 2>" + err).c_str());
-  ToolRun result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadText(out);
-  result.err = ReadText(err);
-  return result;
-}
+using testing::ToolRun;
 
 ToolRun Mkrec(const TempDir& dir, const std::string& args) {
-  return Shell(dir, VANTOR_BINARY_DIR "/tools/vantor-mkrec " + args);
+  return RunTool(dir, "vantor-mkrec", args);
 }
 
 json Probe(const TempDir& dir, const std::string& args) {

@@ -15,40 +15,22 @@
 
 #include "skin/PackWriter.h"
 #include "tests/device/TestFiles.h"
+#include "tests/tools/ToolRun.h"
 
 namespace vantor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadBytes;
+using testing::ReadText;
+using testing::RunTool;
 using testing::TempDir;
+using testing::ToolRun;
 using testing::WriteBytes;
 
-struct PackRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Runs vantor-pack with arguments that need no shell quoting.
-PackRun RunPack(const TempDir& dir, const std::string& args) {
-  const std::string out = dir.File("stdout.txt");
-  const std::string err = dir.File("stderr.txt");
-  const std::string command =
-      VANTOR_BINARY_DIR "/tools/vantor-pack " + args + " >" + out + " 2>" + err;
-  const int status = std::system(command.c_str());
-  PackRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadText(out);
-  run.err = ReadText(err);
-  return run;
+ToolRun RunPack(const TempDir& dir, const std::string& args) {
+  return RunTool(dir, "vantor-pack", args);
 }
 
 bool AnyContains(const nlohmann::json& problems, const std::string& a, const std::string& b) {
@@ -123,7 +105,7 @@ TEST(PackTool, CreateListExtractRoundTrip) {
   std::ofstream(src / "Images" / ".hidden" / "skip.xml") << "<x/>";
 
   const std::string pack = dir.File("KTUDE.PACK");
-  PackRun run = RunPack(dir, "create " + src.string() + " " + pack);
+  ToolRun run = RunPack(dir, "create " + src.string() + " " + pack);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::vector<uint8_t> first = ReadBytes(pack);
   ASSERT_EQ(RunPack(dir, "create " + src.string() + " " + pack).exitCode, 0);
@@ -154,7 +136,7 @@ TEST(PackTool, CreateRefusesAFolderWithoutConfiguration) {
   TempDir dir;
   fs::create_directories(dir.path() / "skin");
   WriteBytes(dir.File("skin/a.png"), SkinPng());
-  const PackRun run = RunPack(dir, "create " + dir.File("skin") + " " + dir.File("P.PACK"));
+  const ToolRun run = RunPack(dir, "create " + dir.File("skin") + " " + dir.File("P.PACK"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("Application.xml"), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -165,7 +147,7 @@ TEST(PackTool, DefaultSkinStartsWithoutProblems) {
   TempDir dir;
   const std::string pack = dir.File("KTUDE.PACK");
   ASSERT_EQ(RunPack(dir, "create " VANTOR_SOURCE_DIR "/skins/default " + pack).exitCode, 0);
-  const PackRun run = RunPack(dir, "check " + pack + " --json");
+  const ToolRun run = RunPack(dir, "check " + pack + " --json");
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["starts"], true);
@@ -257,7 +239,7 @@ TEST(PackTool, CheckReportsBrokenPacks) {
     const std::string pack = dir.File("KTUDE.PACK");
     WriteBytes(pack, c.make());
     const std::vector<uint8_t> before = ReadBytes(pack);
-    const PackRun run = RunPack(dir, "check " + pack + " --json");
+    const ToolRun run = RunPack(dir, "check " + pack + " --json");
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     const auto doc = nlohmann::json::parse(run.out);
     EXPECT_EQ(doc["starts"], c.exitCode == 0);
@@ -272,7 +254,7 @@ TEST(PackTool, CheckShowsMessagesAndLeftOutControls) {
   WritePack(SmallPack("<message id=\"error-copy-file\"><title>Copy</title>"
                       "<comment>It failed.</comment></message>"),
             pack);
-  const PackRun run = RunPack(dir, "check " + pack + " --json");
+  const ToolRun run = RunPack(dir, "check " + pack + " --json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["messages"]["error-copy-file"],
@@ -289,7 +271,7 @@ TEST(PackTool, DumpScriptPrintsTheParsedScript) {
   TempDir dir;
   const std::string pack = dir.File("KTUDE.PACK");
   WritePack(SmallPack(), pack);
-  PackRun run = RunPack(dir, "dump-script " + pack + " NOTIFY --json");
+  ToolRun run = RunPack(dir, "dump-script " + pack + " NOTIFY --json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["title"], "T");
@@ -311,7 +293,7 @@ TEST(PackTool, ExtractRefusesNamesThatLeaveTheFolder) {
     const std::string pack = dir.File("KTUDE.PACK");
     WritePack(w, pack);
     const fs::path out = dir.path() / "a" / "b" / "out";
-    const PackRun run = RunPack(dir, "extract " + pack + " " + out.string());
+    const ToolRun run = RunPack(dir, "extract " + pack + " " + out.string());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("outside"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(out)) << "nothing is written when one name is refused";
