@@ -10,30 +10,37 @@
 
 namespace vantor::packtool {
 
-int DumpScript(const std::string& path, const std::string& target) {
-  ResourcePack pack;
+const char* LoadTargetScript(const std::string& path, const std::string& target, ResourcePack& pack,
+                             AppConfig& config) {
   if (!pack.LoadFile(path)) {
     Fail(path, pack.error().empty() ? "not a resource pack" : pack.error());
-    return kExitFailed;
+    return nullptr;
   }
-  AppConfig config;
   config.SetModuleDirectory(std::filesystem::absolute(path).parent_path().string());
   if (!config.LoadConfiguration(pack)) {
     Fail(path, "Application.xml does not load (run vantor-pack check for the reasons)");
-    return kExitFailed;
+    return nullptr;
   }
-  auto it = config.scripts().find(SkinId::FromUtf8(target));
-  if (it == config.scripts().end() || it->second.text.empty()) {
+  const char* script = config.FindScript(SkinId::FromUtf8(target));
+  if (script == nullptr || *script == '\0') {
     Fail(path, "no script for target \"" + target + "\" in Application.xml");
-    return kExitFailed;
+    return nullptr;
   }
+  return script;
+}
+
+int DumpScript(const std::string& path, const std::string& target) {
+  ResourcePack pack;
+  AppConfig config;
+  const char* script = LoadTargetScript(path, target, pack, config);
+  if (script == nullptr)
+    return kExitFailed;
   ScriptDefaults defaults;
   defaults.fontFace = config.fontFace();
   defaults.fontSize = config.fontSize();
   DialogDescription dialog;
-  if (!ParseDialogScript(it->second.text, defaults, dialog)) {
-    Fail(path, "script \"" + it->second.entryName + "\" (" + target +
-                   ") has no \"property\" or no \"controls\" element");
+  if (!ParseDialogScript(script, defaults, dialog)) {
+    Fail(path, "script " + target + " has no \"property\" or no \"controls\" element");
     return kExitFailed;
   }
   std::cout << ToJson(dialog).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "skin/AppConfig.h"
+#include "skin/ResourcePack.h"
+
 namespace vantor::packtool {
 
 inline constexpr int kExitOk = 0;
@@ -19,5 +22,11 @@ int DumpScript(const std::string& pack, const std::string& target);
 
 // "name: message" on stderr.
 void Fail(const std::string& name, const std::string& message);
+
+// Loads the pack at `path` and its configuration as the player does, with the
+// pack's directory standing for the program's, and returns the script text
+// configured for `target`; on failure says why and returns nullptr.
+const char* LoadTargetScript(const std::string& path, const std::string& target, ResourcePack& pack,
+                             AppConfig& config);
 
 }  // namespace vantor::packtool

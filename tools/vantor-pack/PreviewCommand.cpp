@@ -117,21 +117,10 @@ int PreviewCommand(const std::vector<std::string>& args) {
   const std::string& path = plain[0];
   const std::string& target = plain[1];
   ResourcePack pack;
-  if (!pack.LoadFile(path)) {
-    Fail(path, pack.error().empty() ? "not a resource pack" : pack.error());
-    return kExitFailed;
-  }
   AppConfig config;
-  config.SetModuleDirectory(std::filesystem::absolute(path).parent_path().string());
-  if (!config.LoadConfiguration(pack)) {
-    Fail(path, "Application.xml does not load (run vantor-pack check for the reasons)");
+  const char* script = LoadTargetScript(path, target, pack, config);
+  if (script == nullptr)
     return kExitFailed;
-  }
-  const char* script = config.FindScript(SkinId::FromUtf8(target));
-  if (script == nullptr || *script == '\0') {
-    Fail(path, "no script for target \"" + target + "\" in Application.xml");
-    return kExitFailed;
-  }
   LoadPackImages(&pack, ImageCache::Instance());
   ScriptDefaults defaults;
   defaults.fontFace = config.fontFace();
