@@ -1,7 +1,9 @@
 // Playback benchmark, run by hand under a virtual X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_playback_bench [RECORDING]
 // Without RECORDING it makes a 60 s recording of 1920x1080@30 (12 Mbit/s) and
-// 1280x720@30 (6 Mbit/s) with AAC sound using vantor-mkrec (kept in /tmp).
+// 1280x720@30 (6 Mbit/s) with AAC sound using vantor-mkrec --detail (film
+// grain on every frame, so the encoder really spends those rates and decoding
+// costs what a camera's recording costs; kept in /tmp).
 // It plays the recording through CVideoPlayer into two video views of
 // 960x540 and 480x270 at rates 1.0 and 2.0 and prints frames painted and
 // missed per camera and CPU seconds per second of recording, beside the CPU
@@ -107,6 +109,8 @@ struct Bench {
     }
     const uint64_t f0 = front.FramesPainted();
     const uint64_t r0 = rear.FramesPainted();
+    const uint64_t f_replaced0 = player.Graph()->Renderer(0)->GetStats().replaced;
+    const uint64_t r_replaced0 = player.Graph()->Renderer(1)->GetStats().replaced;
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     player.SetRate(rate);
@@ -142,14 +146,18 @@ struct Bench {
     const auto rs = g->Renderer(1)->GetStats();
     std::printf(
         "rate %.1f: wall %.1f s, CPU %.1f s = %.3f CPU s per recording s\n"
-        "  front: %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu)\n"
-        "  rear:  %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu)\n",
+        "  front: %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu; "
+        "replaced before the view took them %llu)\n"
+        "  rear:  %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu; "
+        "replaced before the view took them %llu)\n",
         rate, wall, cpu, cpu / duration_s, static_cast<unsigned long long>(fshown),
         static_cast<unsigned long long>(expected), missed(fshown),
         static_cast<unsigned long long>(fs.rendered), static_cast<unsigned long long>(fs.late),
+        static_cast<unsigned long long>(fs.replaced - f_replaced0),
         static_cast<unsigned long long>(rshown), static_cast<unsigned long long>(expected),
         missed(rshown), static_cast<unsigned long long>(rs.rendered),
-        static_cast<unsigned long long>(rs.late));
+        static_cast<unsigned long long>(rs.late),
+        static_cast<unsigned long long>(rs.replaced - r_replaced0));
     std::fflush(stdout);
   }
 };
@@ -168,7 +176,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const std::string cmd = mkrec + " '" + path +
                             "' --duration 60 --front 1920x1080@30 --rear 1280x720@30 "
-                            "--front-kbps 12000 --rear-kbps 6000 --audio aac";
+                            "--front-kbps 12000 --rear-kbps 6000 --audio aac --detail";
     if (std::system(cmd.c_str()) != 0) {
       std::fprintf(stderr, "cannot make the recording\n");
       return 1;

@@ -87,7 +87,7 @@ const char* MkrecUsage() {
          "                    [--rear WxH@FPS | --no-rear] [--audio aac|pcm|none]\n"
          "                    [--front-kbps N] [--rear-kbps N] [--gop FRAMES] [--bframes N]\n"
          "                    [--gps-hz N] [--gsensor-hz N] [--no-telemetry] [--nmea FILE]\n"
-         "                    [--cues-out FILE.json] [--seed N]\n"
+         "                    [--cues-out FILE.json] [--detail] [--seed N]\n"
          "       vantor-mkrec --demo-card DIR [--seed N]\n";
 }
 
@@ -212,6 +212,8 @@ bool ParseMkrecArguments(const std::vector<std::string>& args, MkrecOptions* opt
         return false;
       }
       opt.gsensor_hz = static_cast<int>(n);
+    } else if (arg == "--detail") {
+      opt.detail = true;
     } else if (arg == "--no-telemetry") {
       opt.telemetry = false;
     } else if (arg == "--nmea") {

@@ -33,7 +33,8 @@ struct MkrecOptions {
   int front_kbps = 0;  // 0: constant quality instead of a bitrate
   int rear_kbps = 0;
   int gop = 30;
-  int bframes = 0;  // B-frames between references (MP4 then gets an edit list)
+  bool detail = false;  // film grain on every frame: real bitrates, real decoding cost
+  int bframes = 0;      // B-frames between references (MP4 then gets an edit list)
   int gps_hz = 1;
   int gsensor_hz = 10;
   bool telemetry = true;

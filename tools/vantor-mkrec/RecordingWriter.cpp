@@ -100,9 +100,10 @@ bool RecordingWriter::Write(const std::string& path, const std::string& format,
   const double duration = options_.duration_s;
 
   std::vector<std::unique_ptr<EncodedTrack>> tracks;
-  auto front = VideoTrack::Create(output.get(), options_.front,
-                                  {options_.front_kbps, options_.gop, options_.bframes},
-                                  VideoSynth::Camera::kFront, duration, error);
+  auto front =
+      VideoTrack::Create(output.get(), options_.front,
+                         {options_.front_kbps, options_.gop, options_.bframes, options_.detail},
+                         VideoSynth::Camera::kFront, duration, error);
   if (!front) {
     return false;
   }
@@ -110,9 +111,10 @@ bool RecordingWriter::Write(const std::string& path, const std::string& format,
   front->SetSceneOffset(scene_offset);
   tracks.push_back(std::move(front));
   if (options_.rear) {
-    auto rear = VideoTrack::Create(output.get(), *options_.rear,
-                                   {options_.rear_kbps, options_.gop, options_.bframes},
-                                   VideoSynth::Camera::kRear, duration, error);
+    auto rear =
+        VideoTrack::Create(output.get(), *options_.rear,
+                           {options_.rear_kbps, options_.gop, options_.bframes, options_.detail},
+                           VideoSynth::Camera::kRear, duration, error);
     if (!rear) {
       return false;
     }

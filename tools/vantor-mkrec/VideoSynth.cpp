@@ -65,6 +65,9 @@ int VideoSynth::BandHeight() const {
 
 void VideoSynth::Draw(int64_t frame_number, double seconds, const YuvPlanes& planes) const {
   DrawScene(seconds + scene_offset_s_, planes);
+  if (detail_) {
+    AddGrain(frame_number, planes);
+  }
   DrawLabel(frame_number, planes);
   DrawFrameCode(frame_number, width_, height_, planes);
 }
@@ -118,6 +121,44 @@ void VideoSynth::DrawScene(double seconds, const YuvPlanes& p) const {
   FillLuma(p, bx, by, std::min(width_, bx + box), std::min(height_, by + box), 225);
   FillChroma(p, bx, by, std::min(width_, bx + box), std::min(height_, by + box), front ? 80 : 180,
              front ? 200 : 90);
+}
+
+void VideoSynth::AddGrain(int64_t frame_number, const YuvPlanes& p) const {
+  // xorshift32, seeded per frame and camera: cheap enough for 1080p at many
+  // frames a second, and the same recording on every run.
+  uint32_t state = static_cast<uint32_t>(frame_number) * 2654435761u +
+                   (camera_ == Camera::kFront ? 0x9E3779B9u : 0x7F4A7C15u);
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  next();
+  // Luma grain of -12..+11, chroma grain of -4..+3, clamped to video range.
+  auto add = [](uint8_t* px, int noise) {
+    *px = static_cast<uint8_t>(std::clamp(*px + noise, 16, 235));
+  };
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = p.data[0] + y * p.stride[0];
+    for (int x = 0; x + 3 < width_; x += 4) {
+      const uint32_t r = next();
+      for (int k = 0; k < 4; ++k) {
+        add(row + x + k, static_cast<int>((r >> (8 * k)) % 24) - 12);
+      }
+    }
+  }
+  for (int plane = 1; plane < 3; ++plane) {
+    for (int y = 0; y < (height_ + 1) / 2; ++y) {
+      uint8_t* row = p.data[plane] + y * p.stride[plane];
+      for (int x = 0; x + 3 < (width_ + 1) / 2; x += 4) {
+        const uint32_t r = next();
+        for (int k = 0; k < 4; ++k) {
+          add(row + x + k, static_cast<int>((r >> (8 * k)) & 7) - 4);
+        }
+      }
+    }
+  }
 }
 
 void VideoSynth::DrawLabel(int64_t frame_number, const YuvPlanes& p) const {

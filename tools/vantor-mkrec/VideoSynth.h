@@ -27,6 +27,11 @@ class VideoSynth {
   // different seeds do not all look alike. The frame code is unaffected.
   void SetSceneOffset(double seconds) { scene_offset_s_ = seconds; }
 
+  // With detail on, every frame gets fresh film grain over the scene (not over
+  // the label or the frame code), so the encoder spends the bitrate it is
+  // given as it would on a real camera's picture instead of a few flat areas.
+  void SetDetail(bool detail) { detail_ = detail; }
+
   // Rows 0 to BandHeight()-1 hold the frame code.
   int BandHeight() const;
 
@@ -36,12 +41,14 @@ class VideoSynth {
 
  private:
   void DrawScene(double seconds, const YuvPlanes& planes) const;
+  void AddGrain(int64_t frame_number, const YuvPlanes& planes) const;
   void DrawLabel(int64_t frame_number, const YuvPlanes& planes) const;
 
   int width_;
   int height_;
   Camera camera_;
   double scene_offset_s_ = 0;
+  bool detail_ = false;
 };
 
 }  // namespace vantor

@@ -64,6 +64,7 @@ std::unique_ptr<VideoTrack> VideoTrack::Create(AVFormatContext* output, const Ca
   const int64_t frames = std::max<int64_t>(1, std::llround(duration_s * spec.Fps()));
   std::unique_ptr<VideoTrack> track(
       new VideoTrack(output, std::move(codec), stream, spec, camera, frames));
+  track->synth_.SetDetail(encoding.detail);
   AVFrame* frame = track->frame_.get();
   if (!frame || !track->packet_) {
     *error = "out of memory";

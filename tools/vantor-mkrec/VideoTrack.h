@@ -14,6 +14,7 @@ struct VideoEncoding {
   int kbps = 0;  // 0: constant quality (CRF 20)
   int gop = 30;
   int bframes = 0;
+  bool detail = false;  // film grain over the scene (VideoSynth::SetDetail)
 };
 
 // H.264 picture of one camera, drawn by VideoSynth. x264 at the "veryfast"
