@@ -57,12 +57,19 @@ void KtVideoView::Draw(cairo_t* cr) {
     return;
   }
   cairo_save(cr);
-  cairo_scale(cr, static_cast<double>(w) / frame_->width(),
-              static_cast<double>(h) / frame_->height());
+  const int scale = gtk_widget_get_scale_factor(widget_);
+  const bool one_to_one = frame_->width() == w * scale && frame_->height() == h * scale;
+  if (!one_to_one)
+    cairo_scale(cr, static_cast<double>(w) / frame_->width(),
+                static_cast<double>(h) / frame_->height());
+  else if (scale != 1)
+    cairo_surface_set_device_scale(picture, scale, scale);
   cairo_set_source_surface(cr, picture, 0, 0);
-  // Pictures already come at the surface's size; only a surface resized since
-  // (or larger than the picture) is stretched here.
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  // Pictures normally come at the surface's size and are copied pixel for
+  // pixel; only a surface resized since (or larger than the picture) is
+  // stretched, with a bilinear filter.
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           one_to_one ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_restore(cr);

@@ -1,7 +1,11 @@
 #pragma once
 // Scales and converts a decoded picture (any layout GStreamer describes, in
-// practice I420) to 32-bit BGRx in one pass with libswscale. Scaling while
-// converting costs a fraction of converting the full-size picture first.
+// practice I420) to 32-bit BGRx with libswscale. Scaling while converting
+// costs a fraction of converting the full-size picture first. An I420
+// picture at least twice the target size each way is first halved by
+// averaging 2x2 blocks (a few SIMD instructions per 16 pixels): libswscale's
+// general scaler then reads a quarter of the pixels, and a picture that
+// halves to exactly the target takes its fast unscaled conversion.
 #include <gst/gst.h>
 
 #include <cstdint>
@@ -26,6 +30,7 @@ class PictureConverter {
 
  private:
   SwsContext* context_ = nullptr;
+  std::vector<uint8_t> halved_;  // the halved I420 picture, reused from frame to frame
 };
 
 }  // namespace vantor
