@@ -29,6 +29,16 @@ void KtVideoView::ShowFrame(std::shared_ptr<const VideoFrame> frame) {
   frame_ = std::move(frame);
   ++frames_shown_;
   gtk_widget_queue_draw(widget_);
+  // Paint now rather than at the window's next frame-clock tick: ticks are
+  // paced on their own (60 a second at most) and not in step with the
+  // pictures, so at 30 or 60 pictures a second a tick often came after the
+  // next picture had already replaced this one. Where the window waits for a
+  // compositor the call does nothing and the tick paints as before.
+  if (GdkWindow* window = gtk_widget_get_window(widget_)) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_process_updates(window, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
 }
 
 void KtVideoView::Redraw() {
