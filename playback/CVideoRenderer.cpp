@@ -96,8 +96,7 @@ IVideoSurface* CVideoRenderer::Surface() const {
 }
 
 void CVideoRenderer::SetTargetSize(int width, int height) {
-  target_width_ = width;
-  target_height_ = height;
+  target_size_ = (uint64_t{static_cast<uint32_t>(width)} << 32) | static_cast<uint32_t>(height);
 }
 
 void CVideoRenderer::Detach() {
@@ -130,7 +129,10 @@ void CVideoRenderer::Deliver(GstSample* sample) {
   std::vector<uint8_t> pixels = mailbox_->TakeBuffer();
   int w = 0;
   int h = 0;
-  if (!converter_.Convert(sample, target_width_, target_height_, pixels, w, h))
+  const uint64_t size = target_size_;
+  const int target_width = static_cast<int>(static_cast<uint32_t>(size >> 32));
+  const int target_height = static_cast<int>(static_cast<uint32_t>(size));
+  if (!converter_.Convert(sample, target_width, target_height, pixels, w, h))
     return;
   int64_t stream_time = -1;
   GstBuffer* buffer = gst_sample_get_buffer(sample);

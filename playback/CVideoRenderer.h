@@ -62,8 +62,10 @@ class CVideoRenderer {
 
   GstElementPtr sink_;
   std::shared_ptr<Mailbox> mailbox_;
-  std::atomic<int> target_width_{0};
-  std::atomic<int> target_height_{0};
+  // Width in the high 32 bits, height in the low: one atomic, so the
+  // streaming thread never sees the width of one size with the height of
+  // another.
+  std::atomic<uint64_t> target_size_{0};
   PictureConverter converter_;  // streaming thread only
 };
 
