@@ -211,17 +211,7 @@ MediaResult CMediaGraph::BuildOneCamera() {
     return r;
   if (MediaFailed(r = AddRenderer("Mixing Renderer9", front_, renderer1_)))
     return r;
-  ApplySurfaceSizes();
-  cached_duration_ = 0;
-  ConnectAudio(audio);
-  ConnectFilters(parse_->Element(), decoder1_);
-  ConnectFilters(decoder1_, converter1_);
-  ConnectFilters(converter1_, renderer1_->Element());
-  StopWhenReady();
-  int64_t duration = 0;
-  Duration(duration);
-  built_ = true;
-  return S_OK;
+  return ConnectAndCue(audio);
 }
 
 MediaResult CMediaGraph::BuildTwoCameras() {
@@ -241,15 +231,23 @@ MediaResult CMediaGraph::BuildTwoCameras() {
     return r;
   if (MediaFailed(r = AddRenderer("Mixing Renderer9-2", rear_, renderer2_)))
     return r;
+  return ConnectAndCue(audio);
+}
+
+// Connects what the build added (the sound, then each camera's decoder,
+// converter and renderer in turn) and cues the graph on its first pictures.
+MediaResult CMediaGraph::ConnectAndCue(int audio) {
   ApplySurfaceSizes();
   cached_duration_ = 0;
   ConnectAudio(audio);
   ConnectFilters(parse_->Element(), decoder1_);
   ConnectFilters(decoder1_, converter1_);
   ConnectFilters(converter1_, renderer1_->Element());
-  ConnectFilters(parse_->Element(), decoder2_);
-  ConnectFilters(decoder2_, converter2_);
-  ConnectFilters(converter2_, renderer2_->Element());
+  if (renderer2_) {
+    ConnectFilters(parse_->Element(), decoder2_);
+    ConnectFilters(decoder2_, converter2_);
+    ConnectFilters(converter2_, renderer2_->Element());
+  }
   StopWhenReady();
   int64_t duration = 0;
   Duration(duration);

@@ -84,6 +84,7 @@ class CMediaGraph {
   int ConnectFilters(GstElement* upstream, GstElement* downstream);
   MediaResult BuildOneCamera();
   MediaResult BuildTwoCameras();
+  MediaResult ConnectAndCue(int audio);
   void StopWhenReady();
   void WaitForPreroll(GstClockTime timeout);
   bool Seek(int64_t pos_ns, double rate);
