@@ -9,18 +9,30 @@
 // missed per camera and CPU seconds per second of recording, beside the CPU
 // time of `ffmpeg -benchmark` decoding the same video streams to null (the
 // floor); then the time from Open to the first picture of both cameras
-// (telemetry read included) and the median time of a paused seek to a frame.
+// (telemetry read included) and the median time of a paused seek to a frame,
+// beside libavcodec alone decoding both cameras from the keyframe to that
+// frame (the floor of a seek). During each run a thread that only sleeps
+// counts the times it woke a whole picture interval late: on a virtual
+// machine whose processors are taken away now and then, those stalls cost
+// pictures that no player could show in time.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include "playback/CVideoPlayer.h"
 #include "playback/FillTelemetry.h"
@@ -73,6 +85,117 @@ double FfmpegFloor(const std::string& path) {
   return utime + stime;
 }
 
+// Wakes every 2 ms and adds up, for each wake-up that came late, the whole
+// picture intervals it missed: pictures due while this process could run
+// nothing at all.
+class StallWatch {
+ public:
+  explicit StallWatch(double interval_ms)
+      : interval_ms_(interval_ms), thread_([this] { Watch(); }) {}
+  ~StallWatch() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable())
+      thread_.join();
+  }
+  int intervals_lost() const { return intervals_lost_; }
+  double longest_ms() const { return longest_ms_; }
+
+ private:
+  void Watch() {
+    while (!stop_) {
+      const auto t0 = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const double late = Ms(Clock::now() - t0) - 2.0;
+      longest_ms_ = std::max(longest_ms_, late);
+      intervals_lost_ += static_cast<int>(late / interval_ms_);
+    }
+  }
+  double interval_ms_;
+  std::atomic<bool> stop_{false};
+  int intervals_lost_ = 0;
+  double longest_ms_ = 0.0;
+  std::thread thread_;
+};
+
+// libavcodec alone, each camera's stream with its own frame threads, decoding
+// from the keyframe at or before a time to the picture shown at that time.
+class SeekFloor {
+ public:
+  explicit SeekFloor(const std::string& path) {
+    if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(format_, nullptr) < 0)
+      return;
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+      const AVCodecParameters* par = format_->streams[i]->codecpar;
+      if (par->codec_type != AVMEDIA_TYPE_VIDEO)
+        continue;
+      AVCodecContext* c = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
+      avcodec_parameters_to_context(c, par);
+      c->thread_count = 0;
+      c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+      if (avcodec_open2(c, nullptr, nullptr) < 0) {
+        avcodec_free_context(&c);
+        continue;
+      }
+      streams_.push_back(static_cast<int>(i));
+      decoders_.push_back(c);
+    }
+  }
+  ~SeekFloor() {
+    for (AVCodecContext*& c : decoders_)
+      avcodec_free_context(&c);
+    avformat_close_input(&format_);
+  }
+  bool ok() const { return !decoders_.empty(); }
+
+  // Milliseconds until every camera has decoded the picture that covers `ms`.
+  double DecodeTo(int ms, double fps) {
+    const auto t0 = Clock::now();
+    const AVStream* first = format_->streams[streams_[0]];
+    av_seek_frame(format_, streams_[0], av_rescale_q(ms, AVRational{1, 1000}, first->time_base),
+                  AVSEEK_FLAG_BACKWARD);
+    std::vector<bool> done(decoders_.size(), false);
+    for (AVCodecContext* c : decoders_)
+      avcodec_flush_buffers(c);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto pending = [&done] { return std::count(done.begin(), done.end(), false); };
+    bool eof = false;
+    while (pending() > 0) {
+      if (!eof && av_read_frame(format_, packet) < 0)
+        eof = true;
+      for (std::size_t k = 0; k < decoders_.size(); ++k) {
+        if (done[k])
+          continue;
+        if (eof)
+          avcodec_send_packet(decoders_[k], nullptr);
+        else if (packet->stream_index == streams_[k])
+          avcodec_send_packet(decoders_[k], packet);
+        else
+          continue;
+        while (!done[k] && avcodec_receive_frame(decoders_[k], frame) == 0) {
+          const AVStream* st = format_->streams[streams_[k]];
+          const double at_ms = frame->best_effort_timestamp * av_q2d(st->time_base) * 1000.0;
+          done[k] = at_ms + 1000.0 / fps > ms;
+        }
+        if (eof)
+          done[k] = true;
+      }
+      if (!eof)
+        av_packet_unref(packet);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return Ms(Clock::now() - t0);
+  }
+
+ private:
+  AVFormatContext* format_ = nullptr;
+  std::vector<int> streams_;
+  std::vector<AVCodecContext*> decoders_;
+};
+
 void Iterate() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
@@ -111,6 +234,7 @@ struct Bench {
     const uint64_t r0 = rear.FramesPainted();
     const uint64_t f_replaced0 = player.Graph()->Renderer(0)->GetStats().replaced;
     const uint64_t r_replaced0 = player.Graph()->Renderer(1)->GetStats().replaced;
+    StallWatch stalls(1000.0 / (fps * rate));
     const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     player.SetRate(rate);
@@ -135,6 +259,7 @@ struct Bench {
     g_source_remove(timer);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = CpuSeconds() - cpu0;
+    stalls.Stop();
     const auto expected = static_cast<uint64_t>(duration_s * fps + 0.5);
     const uint64_t fshown = front.FramesPainted() - f0;
     const uint64_t rshown = rear.FramesPainted() - r0;
@@ -149,7 +274,9 @@ struct Bench {
         "  front: %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu; "
         "replaced before the view took them %llu)\n"
         "  rear:  %llu of %llu frames painted (%.2f%% missed; sink rendered %llu, late %llu; "
-        "replaced before the view took them %llu)\n",
+        "replaced before the view took them %llu)\n"
+        "  stalls: a sleeping thread woke late by %d picture intervals (%.1f ms) in all; "
+        "longest %.1f ms late\n",
         rate, wall, cpu, cpu / duration_s, static_cast<unsigned long long>(fshown),
         static_cast<unsigned long long>(expected), missed(fshown),
         static_cast<unsigned long long>(fs.rendered), static_cast<unsigned long long>(fs.late),
@@ -157,7 +284,8 @@ struct Bench {
         static_cast<unsigned long long>(rshown), static_cast<unsigned long long>(expected),
         missed(rshown), static_cast<unsigned long long>(rs.rendered),
         static_cast<unsigned long long>(rs.late),
-        static_cast<unsigned long long>(rs.replaced - r_replaced0));
+        static_cast<unsigned long long>(rs.replaced - r_replaced0), stalls.intervals_lost(),
+        1000.0 / (fps * rate), stalls.longest_ms());
     std::fflush(stdout);
   }
 };
@@ -225,6 +353,7 @@ int main(int argc, char** argv) {
       Median(opens), opens.front());
 
   std::vector<double> seeks;
+  std::vector<int> targets;
   int wrong = 0;
   b.player.Graph()->Pause();
   std::mt19937 rng(5);
@@ -232,6 +361,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 30; ++i) {
     const int f = frame(rng);
     const int ms = static_cast<int>((f * 1000 + 29) / 30);  // inside frame f
+    targets.push_back(ms);
     const auto t0 = Clock::now();
     b.player.SeekMs(ms);
     seeks.push_back(Ms(Clock::now() - t0));
@@ -252,6 +382,17 @@ int main(int argc, char** argv) {
       "paused seek to a frame: median %.1f ms, max %.1f ms (%d of %zu showed another frame)\n",
       Median(seeks), *std::max_element(seeks.begin(), seeks.end()), wrong, seeks.size());
   b.player.Close();
+
+  SeekFloor seek_floor(path);
+  if (seek_floor.ok()) {
+    std::vector<double> floors;
+    for (int ms : targets)
+      floors.push_back(seek_floor.DecodeTo(ms, fps));
+    std::printf(
+        "seek floor: libavcodec alone decoding both cameras from the keyframe to the same "
+        "frames: median %.1f ms, max %.1f ms\n",
+        Median(floors), *std::max_element(floors.begin(), floors.end()));
+  }
   gtk_widget_destroy(b.window);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "playback/MediaElements.h"
+#include "playback/StreamingPriority.h"
 
 namespace vantor {
 namespace {
@@ -79,7 +80,9 @@ MediaResult CMediaGraph::Open(const std::string& path) {
   if (pipeline == nullptr)
     return E_FAIL;
   pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(pipeline)));
+  LowerBackgroundStreaming(pipeline_.get());
   at_end_ = false;
+  retired_ = false;
   last_position_ = 0;
   last_error_.clear();
   last_warning_.clear();
@@ -205,7 +208,7 @@ MediaResult CMediaGraph::BuildOneCamera() {
   MediaResult r = AddAudioFilters(audio, "COREAAC AUDIO");
   if (MediaFailed(r))
     return r;
-  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder1"), decoder1_)))
+  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder1", 1), decoder1_)))
     return r;
   if (MediaFailed(r = AddFilter(MakeColourConverter("Color Space Convertor 1"), converter1_)))
     return r;
@@ -219,9 +222,9 @@ MediaResult CMediaGraph::BuildTwoCameras() {
   MediaResult r = AddAudioFilters(audio, "CoreAAC Decoder");
   if (MediaFailed(r))
     return r;
-  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder1"), decoder1_)))
+  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder1", 2), decoder1_)))
     return r;
-  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder2"), decoder2_)))
+  if (MediaFailed(r = AddFilter(MakeVideoDecoder("FFDShow Decoder2", 2), decoder2_)))
     return r;
   if (MediaFailed(r = AddFilter(MakeColourConverter("Color Space Convertor 1"), converter1_)))
     return r;
@@ -243,10 +246,14 @@ MediaResult CMediaGraph::ConnectAndCue(int audio) {
   ConnectFilters(parse_->Element(), decoder1_);
   ConnectFilters(decoder1_, converter1_);
   ConnectFilters(converter1_, renderer1_->Element());
+  if (GstPadPtr pad = PictureQueueInput(converter1_))
+    renderer1_->ConvertAheadAt(pad.get());
   if (renderer2_) {
     ConnectFilters(parse_->Element(), decoder2_);
     ConnectFilters(decoder2_, converter2_);
     ConnectFilters(converter2_, renderer2_->Element());
+    if (GstPadPtr pad = PictureQueueInput(converter2_))
+      renderer2_->ConvertAheadAt(pad.get());
   }
   StopWhenReady();
   int64_t duration = 0;
@@ -288,6 +295,14 @@ void CMediaGraph::ApplySurfaceSizes() {
       w = h = 0;
     renderer->SetTargetSize(w, h);
   }
+}
+
+void CMediaGraph::Retire() {
+  retired_ = true;
+  if (renderer1_)
+    renderer1_->Detach();
+  if (renderer2_)
+    renderer2_->Detach();
 }
 
 void CMediaGraph::Teardown() {

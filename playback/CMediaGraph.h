@@ -32,6 +32,11 @@ class CMediaGraph {
 
   MediaResult Open(const std::string& path);
   void Teardown();
+  // The graph is about to be closed: its renderers let go of their surfaces
+  // and positioning only takes the position, decoding no picture that
+  // nobody would see.
+  void Retire();
+  bool Retired() const { return retired_; }
   MediaResult Run();
   MediaResult Pause();
   MediaResult Stop();
@@ -118,6 +123,7 @@ class CMediaGraph {
   // the position then reads as the duration, which is how the main window
   // finds the end of a recording.
   bool at_end_ = false;
+  bool retired_ = false;
   int64_t last_position_ = 0;
   std::string last_error_;
   std::string last_warning_;

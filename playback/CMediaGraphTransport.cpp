@@ -170,7 +170,9 @@ MediaResult CMediaGraph::SetPosition(int64_t pos) {
   const bool to_end = dur > 0 && pos >= dur;
   if (to_end)
     target_ns = std::max<int64_t>(dur * kNsPer100 - GST_MSECOND, 0);
-  if (!Seek(target_ns, applied_rate_))
+  // A retired graph only takes the position: nothing would show its picture,
+  // and decoding one would hold up the graph that replaces it.
+  if (!retired_ && !Seek(target_ns, applied_rate_))
     return E_FAIL;
   at_end_ = to_end;
   last_position_ = pos;

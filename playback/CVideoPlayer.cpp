@@ -27,6 +27,12 @@ CVideoPlayer::CVideoPlayer() {
 
 CVideoPlayer::~CVideoPlayer() {
   Close();
+  FinishRetiring();
+}
+
+void CVideoPlayer::FinishRetiring() {
+  if (retiring_.joinable())
+    retiring_.join();
 }
 
 void CVideoPlayer::NewGraph() {
@@ -58,12 +64,19 @@ int CVideoPlayer::CheckFilters() const {
 bool CVideoPlayer::Open(const std::string& path) {
   if (front_ == nullptr || path.empty())
     return false;
-  if (graph_)
+  if (graph_) {
+    // The old graph is stopped, rewound and closed without decoding another
+    // picture, and it finishes shutting down while the new one builds.
+    graph_->Retire();
     graph_->Stop();
+  }
   SeekMs(0);
   Close();
   NewGraph();
-  if (graph_->Open(path) == 1) {
+  const MediaResult r = graph_->Open(path);
+  // When Open returns, the old recording's file is released.
+  FinishRetiring();
+  if (r == 1) {
     Close();
     return false;
   }
@@ -71,6 +84,14 @@ bool CVideoPlayer::Open(const std::string& path) {
 }
 
 bool CVideoPlayer::Close() {
+  if (graph_ && graph_->Retired()) {
+    // Shutting a pipeline down waits for every streaming thread to finish
+    // its buffer; a retired graph no longer touches the surfaces, so that
+    // wait runs on a thread of its own instead of delaying the next graph.
+    FinishRetiring();
+    retiring_ = std::thread([graph = std::move(graph_)]() mutable { graph.reset(); });
+    return true;
+  }
   graph_.reset();
   return true;
 }

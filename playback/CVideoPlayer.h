@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "playback/CMediaGraph.h"
 #include "playback/IVideoSurface.h"
@@ -48,11 +49,15 @@ class CVideoPlayer {
 
  private:
   void NewGraph();
+  // Waits until the graph retired by the last Open has shut down.
+  void FinishRetiring();
 
   int layout_ = 0;
   IVideoSurface* front_ = nullptr;
   IVideoSurface* rear_ = nullptr;
   std::unique_ptr<CMediaGraph> graph_;
+  // Shuts down the graph a new recording replaced, while the new one builds.
+  std::thread retiring_;
   uint8_t text_option_ = 1;
   uint16_t volume_ = 0xFFFF;
 };

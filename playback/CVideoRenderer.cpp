@@ -9,8 +9,15 @@ namespace {
 
 // Late pictures beyond this are dropped by the sink rather than shown late.
 constexpr gint64 kMaxLatenessNs = 20 * GST_MSECOND;
-// Pixel buffers kept for reuse: the one on screen, the one waiting, one spare.
-constexpr std::size_t kSpareBuffers = 3;
+// Pixel buffers kept for reuse: enough for every picture converted ahead and
+// waiting in the queue before the renderer, plus the ones on screen.
+constexpr std::size_t kSpareBuffers = 16;
+
+// The key under which a picture carries its conversion for the surface.
+GQuark PreparedQuark() {
+  static const GQuark quark = g_quark_from_static_string("vantor-prepared-picture");
+  return quark;
+}
 
 }  // namespace
 
@@ -64,6 +71,25 @@ struct CVideoRenderer::Mailbox : std::enable_shared_from_this<Mailbox> {
   static void Release(gpointer data) { delete static_cast<std::shared_ptr<Mailbox>*>(data); }
 };
 
+// A picture converted ahead for the surface, riding on its buffer until the
+// sink hands it over. The buffer's time and the target size it was made for
+// are checked at the hand-over: pooled buffers come back, and the surface
+// may have been resized since.
+struct CVideoRenderer::Prepared {
+  GstClockTime pts = GST_CLOCK_TIME_NONE;
+  uint64_t target_size = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+  std::function<void(std::vector<uint8_t>&&)> recycle;
+
+  ~Prepared() {
+    if (recycle && !pixels.empty())
+      recycle(std::move(pixels));
+  }
+  static void Destroy(gpointer data) { delete static_cast<Prepared*>(data); }
+};
+
 CVideoRenderer::CVideoRenderer(const char* graph_name, IVideoSurface* surface)
     : sink_(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", graph_name)))),
       mailbox_(std::make_shared<Mailbox>()) {
@@ -106,6 +132,39 @@ void CVideoRenderer::Detach() {
   dropped.swap(mailbox_->latest);
 }
 
+void CVideoRenderer::ConvertAheadAt(GstPad* pad) {
+  gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &CVideoRenderer::OnPictureAhead, this, nullptr);
+}
+
+GstPadProbeReturn CVideoRenderer::OnPictureAhead(GstPad* pad, GstPadProbeInfo* info,
+                                                 gpointer data) {
+  auto* self = static_cast<CVideoRenderer*>(data);
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  if (buffer == nullptr)
+    return GST_PAD_PROBE_OK;
+  // Whatever an earlier life of this buffer carried goes first.
+  gst_mini_object_set_qdata(GST_MINI_OBJECT(buffer), PreparedQuark(), nullptr, nullptr);
+  if (self->Surface() == nullptr)
+    return GST_PAD_PROBE_OK;
+  GstCapsPtr caps(gst_pad_get_current_caps(pad));
+  if (!caps)
+    return GST_PAD_PROBE_OK;
+  GstSamplePtr sample(gst_sample_new(buffer, caps.get(), nullptr, nullptr));
+  auto prepared = std::make_unique<Prepared>();
+  prepared->pts = GST_BUFFER_PTS(buffer);
+  prepared->target_size = self->target_size_;
+  prepared->pixels = self->mailbox_->TakeBuffer();
+  prepared->recycle = self->mailbox_->Recycler();
+  const int target_width = static_cast<int>(static_cast<uint32_t>(prepared->target_size >> 32));
+  const int target_height = static_cast<int>(static_cast<uint32_t>(prepared->target_size));
+  if (!self->ahead_converter_.Convert(sample.get(), target_width, target_height, prepared->pixels,
+                                      prepared->width, prepared->height))
+    return GST_PAD_PROBE_OK;
+  gst_mini_object_set_qdata(GST_MINI_OBJECT(buffer), PreparedQuark(), prepared.release(),
+                            &Prepared::Destroy);
+  return GST_PAD_PROBE_OK;
+}
+
 GstFlowReturn CVideoRenderer::OnNewPreroll(GstAppSink* sink, gpointer self) {
   GstSamplePtr sample(gst_app_sink_pull_preroll(sink));
   if (sample)
@@ -126,16 +185,30 @@ GstFlowReturn CVideoRenderer::OnNewSample(GstAppSink* sink, gpointer self) {
 void CVideoRenderer::Deliver(GstSample* sample) {
   if (Surface() == nullptr)
     return;
-  std::vector<uint8_t> pixels = mailbox_->TakeBuffer();
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  const uint64_t size = target_size_;
+  std::vector<uint8_t> pixels;
   int w = 0;
   int h = 0;
-  const uint64_t size = target_size_;
-  const int target_width = static_cast<int>(static_cast<uint32_t>(size >> 32));
-  const int target_height = static_cast<int>(static_cast<uint32_t>(size));
-  if (!converter_.Convert(sample, target_width, target_height, pixels, w, h))
-    return;
+  // The picture converted ahead, when it is this picture at this size; else
+  // it is converted now.
+  std::unique_ptr<Prepared> prepared(buffer == nullptr
+                                         ? nullptr
+                                         : static_cast<Prepared*>(gst_mini_object_steal_qdata(
+                                               GST_MINI_OBJECT(buffer), PreparedQuark())));
+  if (prepared && prepared->pts == GST_BUFFER_PTS(buffer) && prepared->target_size == size) {
+    pixels = std::move(prepared->pixels);
+    w = prepared->width;
+    h = prepared->height;
+  } else {
+    pixels = mailbox_->TakeBuffer();
+    const int target_width = static_cast<int>(static_cast<uint32_t>(size >> 32));
+    const int target_height = static_cast<int>(static_cast<uint32_t>(size));
+    if (!converter_.Convert(sample, target_width, target_height, pixels, w, h))
+      return;
+  }
+  prepared.reset();
   int64_t stream_time = -1;
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
   const GstSegment* segment = gst_sample_get_segment(sample);
   if (buffer != nullptr && segment != nullptr && segment->format == GST_FORMAT_TIME &&
       GST_BUFFER_PTS_IS_VALID(buffer)) {

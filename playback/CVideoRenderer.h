@@ -54,8 +54,15 @@ class CVideoRenderer {
   // No picture reaches the surface after this returns.
   void Detach();
 
+  // Pictures passing `pad` (upstream of the queue where they wait for their
+  // time) are converted for the surface there, in that streaming thread, so
+  // that at its time a picture only has to be handed over.
+  void ConvertAheadAt(GstPad* pad);
+
  private:
   struct Mailbox;
+  struct Prepared;
+  static GstPadProbeReturn OnPictureAhead(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   static GstFlowReturn OnNewSample(GstAppSink* sink, gpointer self);
   static GstFlowReturn OnNewPreroll(GstAppSink* sink, gpointer self);
   void Deliver(GstSample* sample);
@@ -66,7 +73,8 @@ class CVideoRenderer {
   // streaming thread never sees the width of one size with the height of
   // another.
   std::atomic<uint64_t> target_size_{0};
-  PictureConverter converter_;  // streaming thread only
+  PictureConverter converter_;        // the sink's streaming thread only
+  PictureConverter ahead_converter_;  // the thread that passes ConvertAheadAt's pad only
 };
 
 }  // namespace vantor

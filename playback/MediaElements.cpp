@@ -1,9 +1,12 @@
 #include "playback/MediaElements.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <thread>
 #include <vector>
 
 #include "playback/GstHandles.h"
+#include "playback/StreamingPriority.h"
 
 namespace vantor {
 namespace {
@@ -53,22 +56,36 @@ void ConfigureBranchQueue(GstElement* queue) {
 
 }  // namespace
 
-GstElement* MakeVideoDecoder(const char* name) {
+namespace {
+constexpr const char* kPictureQueue = "pictures";
+}  // namespace
+
+GstElement* MakeVideoDecoder(const char* name, int cameras) {
   std::vector<GstElement*> e;
   GstElement* bin = MakeChain(name, {{"queue"}, {"h264parse"}, {"avdec_h264"}}, &e);
-  if (bin != nullptr)
-    ConfigureBranchQueue(e[0]);
+  if (bin == nullptr)
+    return nullptr;
+  ConfigureBranchQueue(e[0]);
+  MarkBackgroundStreaming(e[0]);
+  // The cameras decode side by side, each in its own streaming thread: the
+  // processors are shared out between them instead of every decoder starting
+  // a thread per processor. Frame threads on a processor that another
+  // camera's decoder already keeps busy only add hand-over cost.
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = std::max(1u, processors / static_cast<unsigned>(std::max(1, cameras)));
+  g_object_set(e[2], "max-threads", static_cast<gint>(threads), nullptr);
   return bin;
 }
 
 GstElement* MakeColourConverter(const char* name) {
   std::vector<GstElement*> e;
-  GstElement* bin = MakeChain(name, {{"videobalance"}, {"videoconvert"}, {"queue"}}, &e);
+  GstElement* bin =
+      MakeChain(name, {{"videobalance"}, {"videoconvert"}, {"queue", kPictureQueue}}, &e);
   if (bin == nullptr)
     return nullptr;
   // Pictures wait here for their time at the renderer, decoupled from the
   // decoder's thread; a few are enough.
-  g_object_set(e[2], "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
+  g_object_set(e[2], "max-size-buffers", 12u, "max-size-bytes", 0u, "max-size-time",
                static_cast<guint64>(0), nullptr);
   return bin;
 }
@@ -91,6 +108,13 @@ GstElement* MakeAudioRenderer(const char* name) {
     return nullptr;
   ConfigureBranchQueue(e[0]);
   return bin;
+}
+
+GstPadPtr PictureQueueInput(GstElement* colour_converter) {
+  if (colour_converter == nullptr)
+    return nullptr;
+  GstElementPtr queue(gst_bin_get_by_name(GST_BIN(colour_converter), kPictureQueue));
+  return GstPadPtr(queue ? gst_element_get_static_pad(queue.get(), "sink") : nullptr);
 }
 
 void SetRendererVolume(GstElement* audio_renderer, double volume) {

@@ -306,6 +306,22 @@ TEST_F(PlayerTest, OpeningASecondRecordingReplacesThePlayingOne) {
   EXPECT_EQ(OpenDescriptorsTo(second), 0);
 }
 
+// The graph a new recording replaces is rewound on its way out; it takes the
+// position without decoding or showing a picture.
+TEST_F(PlayerTest, ARetiredGraphTakesPositionsWithoutDecoding) {
+  ASSERT_TRUE(player_.Open(Recording("two.mp4", "--duration 2")));
+  CMediaGraph* g = player_.Graph();
+  ASSERT_EQ(g->Pause(), S_OK);
+  ASSERT_TRUE(player_.SeekMs(1010));
+  test::DrainMainLoop();
+  const int shown = front_.Frames();
+  g->Retire();
+  EXPECT_EQ(g->SetPosition(0), S_OK);
+  EXPECT_EQ(Code(0), 30);
+  test::DrainMainLoop();
+  EXPECT_EQ(front_.Frames(), shown);
+}
+
 TEST_F(PlayerTest, VolumeIsASettingEveryNewGraphTakesOver) {
   player_.SetVolume(32768);
   ASSERT_TRUE(player_.Open(Recording("two.mp4", "--duration 2")));
