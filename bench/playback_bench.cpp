@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -99,6 +100,7 @@ class StallWatch {
       thread_.join();
   }
   int intervals_lost() const { return intervals_lost_; }
+  double own_cpu_seconds() const { return own_cpu_seconds_; }
   double longest_ms() const { return longest_ms_; }
 
  private:
@@ -110,10 +112,14 @@ class StallWatch {
       longest_ms_ = std::max(longest_ms_, late);
       intervals_lost_ += static_cast<int>(late / interval_ms_);
     }
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    own_cpu_seconds_ = static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
   }
   double interval_ms_;
   std::atomic<bool> stop_{false};
   int intervals_lost_ = 0;
+  double own_cpu_seconds_ = 0.0;
   double longest_ms_ = 0.0;
   std::thread thread_;
 };
@@ -258,8 +264,9 @@ struct Bench {
       g_main_context_iteration(nullptr, TRUE);
     g_source_remove(timer);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double cpu = CpuSeconds() - cpu0;
     stalls.Stop();
+    // The watch's own wake-ups are not the player's work.
+    const double cpu = CpuSeconds() - cpu0 - stalls.own_cpu_seconds();
     const auto expected = static_cast<uint64_t>(duration_s * fps + 0.5);
     const uint64_t fshown = front.FramesPainted() - f0;
     const uint64_t rshown = rear.FramesPainted() - r0;

@@ -98,6 +98,11 @@ MediaResult CStreamParseFilter::Load(const std::string& path) {
     offered_caps_[ghost] = std::move(caps);
   }
   path_ = path;
+  text_reading_ = std::async(std::launch::async, [path] {
+    std::vector<TextRecord> records;
+    CTextTrackReader::ReadAll(path, records);
+    return records;
+  });
   return S_OK;
 }
 
@@ -131,8 +136,8 @@ MediaResult CStreamParseFilter::NextText(char* buffer, uint32_t* size, uint32_t*
     return E_POINTER;
   if (!text_read_) {
     text_read_ = true;
-    if (!path_.empty())
-      CTextTrackReader::ReadAll(path_, records_);
+    if (text_reading_.valid())
+      records_ = text_reading_.get();
   }
   if (*size == 0)
     return E_POINTER;

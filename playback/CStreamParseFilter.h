@@ -10,6 +10,7 @@
 #include <gst/gst.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class CStreamParseFilter final : public IStreamText {
   std::map<GstPad*, GstCapsPtr> offered_caps_;
   uint8_t text_option_ = 1;
   bool text_read_ = false;
+  // The telemetry track is read on a thread of its own from Load on, while
+  // the graph cues its first pictures; the first NextText takes the result.
+  std::future<std::vector<TextRecord>> text_reading_;
   std::vector<TextRecord> records_;
   std::size_t next_record_ = 0;
 };
