@@ -98,7 +98,7 @@ MediaResult CStreamParseFilter::Load(const std::string& path) {
     offered_caps_[ghost] = std::move(caps);
   }
   path_ = path;
-  text_reading_ = std::async(std::launch::async, [path] {
+  text_reading_ = std::async(std::launch::async | std::launch::deferred, [path] {
     std::vector<TextRecord> records;
     CTextTrackReader::ReadAll(path, records);
     return records;

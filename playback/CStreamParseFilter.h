@@ -63,7 +63,8 @@ class CStreamParseFilter final : public IStreamText {
   uint8_t text_option_ = 1;
   bool text_read_ = false;
   // The telemetry track is read on a thread of its own from Load on, while
-  // the graph cues its first pictures; the first NextText takes the result.
+  // the graph cues its first pictures (or at the first NextText when no
+  // thread can be started); the first NextText takes the result.
   std::future<std::vector<TextRecord>> text_reading_;
   std::vector<TextRecord> records_;
   std::size_t next_record_ = 0;
