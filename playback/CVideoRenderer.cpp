@@ -100,6 +100,33 @@ CVideoRenderer::CVideoRenderer(const char* graph_name, IVideoSurface* surface)
                "enable-last-sample", TRUE, "max-buffers", 2u, "drop", FALSE, nullptr);
   GstCapsPtr caps(gst_caps_from_string("video/x-raw,format={I420,NV12,Y42B,Y444,BGRx}"));
   gst_app_sink_set_caps(GST_APP_SINK(sink_.get()), caps.get());
+  // Pictures are read through their video meta (the layout a decoder gives
+  // its own frames, padded rows included): saying so lets the decoder hand
+  // over the frames it decoded into instead of copying each one out.
+  if (GstPadPtr pad{gst_element_get_static_pad(sink_.get(), "sink")}) {
+    gst_pad_add_probe(
+        pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
+        [](GstPad*, GstPadProbeInfo* info, gpointer) {
+          GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+          if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION)
+            return GST_PAD_PROBE_OK;
+          GstCaps* offered = nullptr;
+          gboolean need_pool = FALSE;
+          gst_query_parse_allocation(query, &offered, &need_pool);
+          GstVideoInfo video;
+          if (offered != nullptr && gst_video_info_from_caps(&video, offered) &&
+              gst_query_get_n_allocation_pools(query) == 0) {
+            // A pool that pads and aligns as the decoder asks: it then
+            // decodes straight into the buffers that travel downstream.
+            GstBufferPool* pool = gst_video_buffer_pool_new();
+            gst_query_add_allocation_pool(query, pool, static_cast<guint>(video.size), 0, 0);
+            gst_object_unref(pool);
+          }
+          gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+          return GST_PAD_PROBE_HANDLED;
+        },
+        nullptr, nullptr);
+  }
   GstAppSinkCallbacks callbacks{};
   callbacks.new_preroll = &CVideoRenderer::OnNewPreroll;
   callbacks.new_sample = &CVideoRenderer::OnNewSample;
