@@ -11,9 +11,6 @@
 namespace {
 
 constexpr const char* kBackgroundKey = "vantor-background-streaming";
-// Niceness added to a background thread: the scheduler then gives an on-time
-// thread about ten times its share of a contended processor.
-constexpr int kBackgroundNiceness = 10;
 
 // A task pool that runs every task on a new thread, lowered first. The
 // thread ends with its task; GStreamer waits for the task itself to finish,
@@ -39,7 +36,7 @@ gpointer RunLowered(gpointer data) {
   errno = 0;
   const int niceness = getpriority(PRIO_PROCESS, tid);
   if (errno == 0)
-    setpriority(PRIO_PROCESS, tid, std::min(niceness + kBackgroundNiceness, 19));
+    setpriority(PRIO_PROCESS, tid, std::min(niceness + vantor::kBackgroundNiceness, 19));
   task.function(task.data);
   return nullptr;
 }

@@ -9,6 +9,12 @@
 
 namespace vantor {
 
+// Niceness added to a background thread: the scheduler then gives an on-time
+// thread about three times its share of a contended processor. Not more: the
+// decoders must still hold their own against other programs' work, and the
+// queue of pictures ahead (about 400 ms) covers what they lose to it.
+inline constexpr int kBackgroundNiceness = 5;
+
 // Marks an element whose streaming thread (the one it starts, as a queue
 // does) works ahead of time.
 void MarkBackgroundStreaming(GstElement* element);

@@ -56,7 +56,7 @@ TEST(StreamingPriorityTest, OnlyMarkedElementsStreamOnLoweredThreads) {
   const int own = OwnNiceness();
   for (bool marked : {true, false, true, false, false}) {
     SCOPED_TRACE(marked ? "marked" : "unmarked");
-    EXPECT_EQ(QueueThreadNiceness(marked), marked ? std::min(own + 10, 19) : own);
+    EXPECT_EQ(QueueThreadNiceness(marked), marked ? std::min(own + kBackgroundNiceness, 19) : own);
   }
 }
 
