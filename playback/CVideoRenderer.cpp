@@ -19,6 +19,35 @@ GQuark PreparedQuark() {
   return quark;
 }
 
+// Answers the sink's allocation query: a video buffer pool that pads and
+// aligns as the decoder asks (it then decodes straight into the buffers
+// that travel downstream) and the video meta that describes such buffers.
+GstPadProbeReturn AnswerAllocation(GstPad*, GstPadProbeInfo* info, gpointer) {
+  GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
+  if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION)
+    return GST_PAD_PROBE_OK;
+  GstCaps* offered = nullptr;
+  gboolean need_pool = FALSE;
+  gst_query_parse_allocation(query, &offered, &need_pool);
+  GstVideoInfo video;
+  if (offered != nullptr && gst_video_info_from_caps(&video, offered) &&
+      gst_query_get_n_allocation_pools(query) == 0) {
+    GstBufferPool* pool = gst_video_buffer_pool_new();
+    gst_query_add_allocation_pool(query, pool, static_cast<guint>(video.size), 0, 0);
+    gst_object_unref(pool);
+  }
+  gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
+  return GST_PAD_PROBE_HANDLED;
+}
+
+// Converts the sample's picture for a target size packed as the renderer
+// keeps it (width in the high 32 bits, height in the low; 0 x 0: native).
+bool ConvertForSize(PictureConverter& converter, GstSample* sample, uint64_t size,
+                    std::vector<uint8_t>& pixels, int& width, int& height) {
+  return converter.Convert(sample, static_cast<int>(static_cast<uint32_t>(size >> 32)),
+                           static_cast<int>(static_cast<uint32_t>(size)), pixels, width, height);
+}
+
 }  // namespace
 
 // The hand-over from the streaming thread to the UI thread: the newest picture
@@ -103,30 +132,9 @@ CVideoRenderer::CVideoRenderer(const char* graph_name, IVideoSurface* surface)
   // Pictures are read through their video meta (the layout a decoder gives
   // its own frames, padded rows included): saying so lets the decoder hand
   // over the frames it decoded into instead of copying each one out.
-  if (GstPadPtr pad{gst_element_get_static_pad(sink_.get(), "sink")}) {
-    gst_pad_add_probe(
-        pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM,
-        [](GstPad*, GstPadProbeInfo* info, gpointer) {
-          GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
-          if (GST_QUERY_TYPE(query) != GST_QUERY_ALLOCATION)
-            return GST_PAD_PROBE_OK;
-          GstCaps* offered = nullptr;
-          gboolean need_pool = FALSE;
-          gst_query_parse_allocation(query, &offered, &need_pool);
-          GstVideoInfo video;
-          if (offered != nullptr && gst_video_info_from_caps(&video, offered) &&
-              gst_query_get_n_allocation_pools(query) == 0) {
-            // A pool that pads and aligns as the decoder asks: it then
-            // decodes straight into the buffers that travel downstream.
-            GstBufferPool* pool = gst_video_buffer_pool_new();
-            gst_query_add_allocation_pool(query, pool, static_cast<guint>(video.size), 0, 0);
-            gst_object_unref(pool);
-          }
-          gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
-          return GST_PAD_PROBE_HANDLED;
-        },
-        nullptr, nullptr);
-  }
+  if (GstPadPtr pad{gst_element_get_static_pad(sink_.get(), "sink")})
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, &AnswerAllocation, nullptr,
+                      nullptr);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_preroll = &CVideoRenderer::OnNewPreroll;
   callbacks.new_sample = &CVideoRenderer::OnNewSample;
@@ -182,10 +190,8 @@ GstPadProbeReturn CVideoRenderer::OnPictureAhead(GstPad* pad, GstPadProbeInfo* i
   prepared->target_size = self->target_size_;
   prepared->pixels = self->mailbox_->TakeBuffer();
   prepared->recycle = self->mailbox_->Recycler();
-  const int target_width = static_cast<int>(static_cast<uint32_t>(prepared->target_size >> 32));
-  const int target_height = static_cast<int>(static_cast<uint32_t>(prepared->target_size));
-  if (!self->ahead_converter_.Convert(sample.get(), target_width, target_height, prepared->pixels,
-                                      prepared->width, prepared->height))
+  if (!ConvertForSize(self->ahead_converter_, sample.get(), prepared->target_size, prepared->pixels,
+                      prepared->width, prepared->height))
     return GST_PAD_PROBE_OK;
   gst_mini_object_set_qdata(GST_MINI_OBJECT(buffer), PreparedQuark(), prepared.release(),
                             &Prepared::Destroy);
@@ -229,9 +235,7 @@ void CVideoRenderer::Deliver(GstSample* sample) {
     h = prepared->height;
   } else {
     pixels = mailbox_->TakeBuffer();
-    const int target_width = static_cast<int>(static_cast<uint32_t>(size >> 32));
-    const int target_height = static_cast<int>(static_cast<uint32_t>(size));
-    if (!converter_.Convert(sample, target_width, target_height, pixels, w, h))
+    if (!ConvertForSize(converter_, sample, size, pixels, w, h))
       return;
   }
   prepared.reset();
