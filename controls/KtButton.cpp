@@ -53,9 +53,6 @@ void KtButton::DrawState(cairo_t* cr, int32_t state) {
   }
   lastDrawn_ = state;
   KtMemDC mem(cr, &client, true);
-  if (mem.cr() == nullptr) {
-    return;
-  }
   if (state >= 0 && state < kButtonStateCount && layers_[state]) {
     RenderImageLayer(*layers_[state], client.w, client.h, mem, background_.get(), false);
     BlitImageLayer(*layers_[state], client.w, client.h, mem);

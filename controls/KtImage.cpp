@@ -28,9 +28,6 @@ void KtImage::OnDraw(cairo_t* cr, uint32_t, uint32_t) {
   // The picture is rendered over the background copy; without one the item
   // shows the plain fill.
   KtMemDC mem(cr, &client, false);
-  if (mem.cr() == nullptr) {
-    return;
-  }
   const bool resized = client != lastClient_;
   if (resized) {
     lastClient_ = client;

@@ -344,9 +344,6 @@ void KtListCtrl::OnDraw(cairo_t* cr, uint32_t, uint32_t) {
     return;
   }
   KtMemDC mem(cr, &client, false);
-  if (mem.cr() == nullptr) {
-    return;
-  }
   CopySurface(mem, background_.get());
   if (rowHeight_ > 0) {
     for (int row = top_, y = 0; row < GetItemCount() && y < client.h; ++row, y += rowHeight_) {

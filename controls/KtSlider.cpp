@@ -135,9 +135,6 @@ void KtSlider::Paint(cairo_t* cr) {
     return;
   }
   KtMemDC mem(cr, &client, true);
-  if (mem.cr() == nullptr) {
-    return;
-  }
   CopySurface(mem, background_.get());
   const bool resized = !lastClient_ || *lastClient_ != client;
   if (resized) {

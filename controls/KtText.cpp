@@ -45,9 +45,6 @@ void KtText::OnDraw(cairo_t* cr, uint32_t, uint32_t) {
     return;
   }
   KtMemDC mem(cr, &client, false);
-  if (mem.cr() == nullptr) {
-    return;
-  }
   CopySurface(mem, background_.get());
   const bool resized = client != lastClient_;
   if (resized) {

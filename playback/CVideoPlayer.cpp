@@ -108,14 +108,19 @@ bool CVideoPlayer::SeekMs(int32_t ms) {
   return !MediaFailed(graph_->SetPosition(static_cast<int64_t>(ms) * 10000));
 }
 
-bool CVideoPlayer::StepBack(double seconds) {
+// Steps act only on a running or paused graph, from its current position.
+bool CVideoPlayer::StepFrom(int64_t& pos) {
   if (!graph_)
     return false;
   const PlayerState s = graph_->State();
   if (s != PlayerState::Running && s != PlayerState::Paused)
     return false;
+  return !MediaFailed(graph_->CurrentPosition(pos));
+}
+
+bool CVideoPlayer::StepBack(double seconds) {
   int64_t pos = 0;
-  if (MediaFailed(graph_->CurrentPosition(pos)))
+  if (!StepFrom(pos))
     return false;
   int64_t target = pos + static_cast<int64_t>(std::trunc(seconds * -10000.0 * 1000.0));
   if (target < 0)
@@ -126,14 +131,9 @@ bool CVideoPlayer::StepBack(double seconds) {
 }
 
 bool CVideoPlayer::StepForward(double seconds) {
-  if (!graph_)
-    return false;
-  const PlayerState s = graph_->State();
-  if (s != PlayerState::Running && s != PlayerState::Paused)
-    return false;
   int64_t pos = 0;
   int64_t dur = 0;
-  if (MediaFailed(graph_->CurrentPosition(pos)))
+  if (!StepFrom(pos))
     return false;
   if (MediaFailed(graph_->Duration(dur)))
     return false;

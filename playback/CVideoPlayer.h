@@ -49,6 +49,8 @@ class CVideoPlayer {
 
  private:
   void NewGraph();
+  // The current position of a graph that can step (running or paused).
+  bool StepFrom(int64_t& pos);
   // Waits until the graph retired by the last Open has shut down.
   void FinishRetiring();
 
